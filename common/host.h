@@ -1,0 +1,27 @@
+// The host array interface as the modules use it, and nothing more.
+//
+// Exactly one of two hosts is chosen when the module is compiled:
+//   - Octave (default): Octave's own <mex.h>, sizes passed as 32-bit ints;
+//   - the MATLAB interface (ZON_HOST_MATLAB): our own declarations of the calls
+//     we make, with the 64-bit-size _730 variants of the three calls that take
+//     sizes or indices. The same declarations serve the stand-in host.
+// Every other file reaches the host through the names below.
+#pragma once
+
+#if defined(ZON_HOST_MATLAB)
+#include "host_matlab.h"
+#else
+#include "host_octave.h"
+#endif
+
+namespace zon {
+
+// Raises a host error with exactly this text. The host never returns from it:
+// Octave unwinds to its interpreter, MATLAB (and our stand-in) jumps back to
+// the caller of mexFunction.
+[[noreturn]] inline void fail(const char* message) {
+    mexErrMsgTxt(message);
+    __builtin_trap();  // unreachable: the host's error call does not return
+}
+
+}  // namespace zon

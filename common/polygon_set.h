@@ -1,0 +1,48 @@
+// The gateway frame shared by the polygon-set modules.
+//
+// A call runs, in this order: input 0 must be a cell array; it must have at
+// least one element; the module's output is made and stored in slot 0; then the
+// cells are walked in linear order, and for each one its vertex array is taken
+// (handle, data, row count), its vertices are counted and the module stores its
+// result for that polygon. The first failed check ends the call through the host.
+//
+// A module describes itself with a polygon_set_module: its messages, where its
+// vertex-count check stands, how to make its output and what to do with one
+// polygon. The frame never learns which module it serves.
+#pragma once
+
+#include "host.h"
+
+namespace zon {
+
+struct set_messages {
+    const char* not_a_cell;
+    const char* no_polygons;
+    const char* too_few_vertices;  // used by the frame's own vertex check only
+};
+
+// The three texts of the frame in a module's message form: bare (prefix "") or
+// led by the module name, a blank, a colon and two blanks.
+#define ZON_SET_MESSAGES(prefix, too_few_text) \
+    { prefix "argument must be a cell array.", prefix "no input polygons pa.", prefix too_few_text }
+
+enum class vertex_check {
+    distinct,  // the frame counts the distinct vertices and fails below 3
+    kernel,    // the module's kernel checks the raw row count itself
+};
+
+struct polygon_set_module {
+    set_messages messages;
+    vertex_check check;
+    // Makes the output for a set of n elements (n >= 1).
+    mxArray* (*make_output)(const mxArray* set, int n);
+    // Stores the result for element i of n into the output's data. `distinct` is
+    // the distinct vertex count (3 or more) under vertex_check::distinct and 0
+    // under vertex_check::kernel, where `xy` may be null when `rows` is 0.
+    void (*store)(void* out, int n, int i, const double* xy, int rows, int distinct);
+};
+
+void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
+                     const polygon_set_module& module);
+
+}  // namespace zon

@@ -1,0 +1,23 @@
+// zonsurf(polygons): the area of every polygon of a cell array, in the cell
+// array's own shape.
+#include "polygon_area.h"
+#include "polygon_set.h"
+
+namespace {
+
+mxArray* make_output(const mxArray* set, int) {
+    return zon::new_double_matrix(static_cast<int>(mxGetM(set)), static_cast<int>(mxGetN(set)));
+}
+
+void store(void* out, int, int i, const double* xy, int rows, int distinct) {
+    static_cast<double*>(out)[i] = polygon_area(xy, rows, distinct);
+}
+
+}  // namespace
+
+ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    constexpr zon::polygon_set_module module = {
+        ZON_SET_MESSAGES("", "polygons must have at least 3 vertices."),
+        zon::vertex_check::distinct, make_output, store};
+    zon::run_polygon_set(plhs, nrhs, prhs, module);
+}
