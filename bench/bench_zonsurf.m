@@ -6,12 +6,7 @@
 rand ("seed", 1);
 n = 1e5;
 m = 8;
-t = linspace (0, 2*pi, m + 1)(1:m)';
-c = cell (1, n);
-for i = 1:n
-  r = 0.5 + rand (m, 1);
-  c{i} = [r .* cos(t) + 10*rand(), r .* sin(t) + 10*rand()];
-endfor
+c = random_polygons (n, m);
 
 t_zon = best_time (@() zonsurf (c), 15);
 t_walk = best_time (@() walk_cells (c), 15);

@@ -21,10 +21,14 @@ struct set_messages {
     const char* too_few_vertices;  // used by the frame's own vertex check only
 };
 
-// The three texts of the frame in a module's message form: bare (prefix "") or
-// led by the module name, a blank, a colon and two blanks.
-#define ZON_SET_MESSAGES(prefix, too_few_text) \
-    { prefix "argument must be a cell array.", prefix "no input polygons pa.", prefix too_few_text }
+// The frame's texts in a module's message form: bare (prefix "") or led by the
+// module name, a blank, a colon and two blanks.
+#define ZON_SET_MESSAGES(prefix, too_few_vertices) \
+    { prefix "argument must be a cell array.", prefix "no input polygons pa.", too_few_vertices }
+
+// The bare form, as zonsurf and zonmid raise it.
+inline constexpr set_messages bare_set_messages =
+    ZON_SET_MESSAGES("", "polygons must have at least 3 vertices.");
 
 enum class vertex_check {
     distinct,  // the frame counts the distinct vertices and fails below 3

@@ -16,8 +16,7 @@ void store(void* out, int, int i, const double* xy, int rows, int distinct) {
 }  // namespace
 
 ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    constexpr zon::polygon_set_module module = {
-        ZON_SET_MESSAGES("", "polygons must have at least 3 vertices."),
-        zon::vertex_check::distinct, make_output, store};
+    constexpr zon::polygon_set_module module = {zon::bare_set_messages, zon::vertex_check::distinct,
+                                                 make_output, store};
     zon::run_polygon_set(plhs, nrhs, prhs, module);
 }

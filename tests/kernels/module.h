@@ -30,3 +30,25 @@ class Module {
     void* handle_;
     std::string error_;
 };
+
+// A fixture holding one module open for a whole suite, and its kernel of type F.
+// Suites derive with the module's path and kernel name:
+//   struct AreaKernel : KernelTest<AreaKernel, area_fn> { ... };
+template <class Suite, class F>
+struct KernelTest : ::testing::Test {
+    static void SetUpTestSuite() { module() = new Module(Suite::path); }
+    static void TearDownTestSuite() {
+        delete module();
+        module() = nullptr;
+    }
+    static Module*& module() {
+        static Module* m = nullptr;
+        return m;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(module()->loaded()) << module()->error();
+        kernel = module()->template symbol<F>(Suite::kernel_name);
+        ASSERT_NE(kernel, nullptr) << Suite::kernel_name << " is not exported";
+    }
+    F* kernel = nullptr;
+};

@@ -5,22 +5,16 @@
 
 #include "module.h"
 #include "reference.h"
+#include "rings.h"
 
 namespace {
 
 using area_fn = double(const double*, int, int);
 
-struct AreaKernel : ::testing::Test {
-    static void SetUpTestSuite() { module = new Module(ZONSURF_MODULE); }
-    static void TearDownTestSuite() { delete module; }
-    static Module* module;
-    area_fn* area = module->symbol<area_fn>("polygon_area");
-    void SetUp() override {
-        ASSERT_TRUE(module->loaded()) << module->error();
-        ASSERT_NE(area, nullptr) << "polygon_area is not exported";
-    }
+struct AreaKernel : KernelTest<AreaKernel, area_fn> {
+    static constexpr const char* path = ZONSURF_MODULE;
+    static constexpr const char* kernel_name = "polygon_area";
 };
-Module* AreaKernel::module = nullptr;
 
 // The shoelace rule written out again: running sum in edge order, closing edge
 // last, halved, then made non-negative.
@@ -35,32 +29,16 @@ double shoelace(const std::vector<double>& xy, int rows, int distinct, Diff diff
     return h < 0 ? -h : h;
 }
 
-// A ring of `n` vertices on a circle far from the origin, with jittered radius:
-// its products are large and inexact, so the rounding rule shows in the bits.
-std::vector<double> far_ring(std::mt19937_64& rng, int n, double cx, double cy) {
-    std::uniform_real_distribution<double> jitter(0.5, 1.0);
-    std::vector<double> xy(2 * static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const double t = 2 * M_PI * k / n;
-        const double r = 1000 * jitter(rng);
-        xy[static_cast<size_t>(k)] = cx + r * std::cos(t);
-        xy[static_cast<size_t>(n + k)] = cy + r * std::sin(t);
-    }
-    return xy;
-}
-
 TEST_F(AreaKernel, KeepsTheFirstProductExactBitForBit) {
     std::mt19937_64 rng(20261218);
     int differs_from_separate = 0;
     const int rings = 2000;
     for (int i = 0; i < rings; ++i) {
         const int n = 3 + i % 40;
-        const double cx = (i % 2 ? -1 : 1) * 1.0e6 * (1 + i % 7);
-        const double cy = 3.0e5 * (1 + i % 5);
-        const auto xy = far_ring(rng, n, cx, cy);
+        const auto xy = far_ring(rng, n, ring_cx(i), ring_cy(i));
         const double want = shoelace(xy, n, n, reference::fused_diff);
-        const double got = area(xy.data(), n, n);
-        ASSERT_EQ(reference::bits(got), reference::bits(want)) << "ring " << i << " of " << n;
+        ASSERT_EQ(reference::bits(kernel(xy.data(), n, n)), reference::bits(want))
+            << "ring " << i << " of " << n;
         if (reference::bits(shoelace(xy, n, n, reference::separate_diff)) != reference::bits(want))
             ++differs_from_separate;
     }
@@ -74,14 +52,14 @@ TEST_F(AreaKernel, ReadsOnlyTheDistinctVerticesOfTheFirstTwoColumns) {
     // a third column hold NaN and must not be read.
     const double nan = std::nan("");
     const std::vector<double> xy = {0, 1, 1, 0, nan, 0, 0, 1, 1, nan, nan, nan, nan, nan, nan};
-    EXPECT_EQ(area(xy.data(), 5, 4), 1.0);
+    EXPECT_EQ(kernel(xy.data(), 5, 4), 1.0);
 }
 
 TEST_F(AreaKernel, OutOfRangeCountsReadNothing) {
     const double square[] = {0, 1, 1, 0, 0, 0, 1, 1};
-    EXPECT_TRUE(std::isnan(area(nullptr, 0, 0)));
-    EXPECT_TRUE(std::isnan(area(square, 4, 5)));
-    EXPECT_TRUE(std::isnan(area(square, 4, -1)));
+    EXPECT_TRUE(std::isnan(kernel(nullptr, 0, 0)));
+    EXPECT_TRUE(std::isnan(kernel(square, 4, 5)));
+    EXPECT_TRUE(std::isnan(kernel(square, 4, -1)));
 }
 
 }  // namespace
