@@ -1,0 +1,21 @@
+// Many points against one polygon: out[i] = in_polygon(count, vertices, px[i],
+// py[i]) for i = 0 .. k - 1, bit for bit, whichever path runs.
+//
+// The paths test several points at once with the vector instructions of one
+// level of x86-64; each lane does exactly the operations of in_polygon, in its
+// order, for its point, against every edge. points_on_this_cpu picks the widest
+// level the CPU has at the time of the call.
+#pragma once
+
+namespace zonhit {
+
+using points_fn = void(int count, const double* vertices, int k, const double* px,
+                       const double* py, unsigned char* out);
+
+points_fn points_sse2;    // baseline x86-64
+points_fn points_avx2;    // CPUs with AVX2
+points_fn points_avx512;  // CPUs with AVX-512F, AVX-512BW and BMI2
+
+points_fn points_on_this_cpu;
+
+}  // namespace zonhit
