@@ -4,21 +4,53 @@
 # fused behind our back, no fast-math), hidden symbols unless marked.
 function(zon_strict target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wconversion -Werror -ffp-contract=off -fno-fast-math)
+    -Wall -Wextra -Wconversion -Werror -ffp-contract=off -fno-fast-math ${ZON_HOST_COMPILE_OPTIONS})
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 endfunction()
+
+set(ZON_COMMON_DIR "${CMAKE_CURRENT_LIST_DIR}/../common")
+set(ZON_HOST_COMPILE_OPTIONS "")
+set(ZON_MODULE_LINK_OPTIONS "")
 
 if(ZON_HOST STREQUAL "octave")
   find_package(OctaveMex REQUIRED)
   set(ZON_MODULE_SUFFIX ".${OCTAVE_MEXEXT}")
   set(ZON_HOST_DEFINITIONS ZON_FUSED_PRODUCTS=1)
   set(ZON_HOST_LIBRARIES Octave::interp)
+  set(ZON_HOST_SOURCES "")
+  set(ZON_HOST_EXPORTS "")  # besides mexFunction: the module's kernel
+  set(ZON_MODULE_LINK_OPTIONS -Wl,--as-needed -Wl,-z,defs)
+elseif(ZON_HOST STREQUAL "matlab")
+  set(ZON_HOST_DEFINITIONS ZON_HOST_MATLAB ZON_FUSED_PRODUCTS=0)
+  set(ZON_HOST_SOURCES "${ZON_COMMON_DIR}/release_stamp.cc")
+  set(ZON_HOST_EXPORTS mexfilerequiredapiversion)
+  if(WIN32)
+    set(ZON_MODULE_SUFFIX ".mexw64")
+    # GCC does not keep the stack 32-byte aligned on Win64; vector spills must
+    # not assume it.
+    set(ZON_HOST_COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
+    # No compiler runtime DLL: libgcc, libstdc++ and winpthreads linked in.
+    set(ZON_MODULE_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+    # Import libraries for the host's DLLs, made from our lists of the calls we use.
+    set(ZON_HOST_LIBRARIES "")
+    foreach(lib libmx libmex)
+      set(implib "${CMAKE_BINARY_DIR}/imports/${lib}.dll.a")
+      add_custom_command(OUTPUT "${implib}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/imports"
+        COMMAND "${ZON_DLLTOOL}" -d "${ZON_COMMON_DIR}/${lib}.def" -l "${implib}"
+        DEPENDS "${ZON_COMMON_DIR}/${lib}.def" VERBATIM)
+      list(APPEND ZON_HOST_LIBRARIES "${implib}")
+    endforeach()
+    add_custom_target(zon_imports DEPENDS ${ZON_HOST_LIBRARIES})
+  else()
+    set(ZON_MODULE_SUFFIX ".mex")
+    set(ZON_HOST_LIBRARIES standin_mx standin_mex)
+    set(ZON_MODULE_LINK_OPTIONS -Wl,-z,defs)
+  endif()
 else()
   message(FATAL_ERROR "Unknown ZON_HOST '${ZON_HOST}'")
 endif()
-
-set(ZON_COMMON_DIR "${CMAKE_CURRENT_LIST_DIR}/../common")
 
 # The pieces of common/ that every module links: compiled once per build.
 add_library(zon_common OBJECT "${ZON_COMMON_DIR}/ring.cc" "${ZON_COMMON_DIR}/polygon_set.cc")
@@ -26,24 +58,35 @@ zon_strict(zon_common)
 target_include_directories(zon_common PUBLIC "${ZON_COMMON_DIR}")
 target_compile_definitions(zon_common PUBLIC ${ZON_HOST_DEFINITIONS})
 target_link_libraries(zon_common PUBLIC ${ZON_HOST_LIBRARIES})
+if(TARGET zon_imports)
+  add_dependencies(zon_common zon_imports)
+endif()
 
 # zon_add_module(<name> KERNEL <kernel> SOURCES <sources>...): the loadable
 # module <name><suffix> in the top of the build folder, where the host finds it
-# by the function's name. The Octave build exports mexFunction and the kernel
-# and nothing else: a version script makes every other symbol local, those the
-# compiler and linker add included.
+# by the function's name. It exports mexFunction and, in the Octave build, its
+# kernel, in the MATLAB build the release stamp, and nothing else. On ELF a
+# version script makes every other symbol local, those the compiler and linker
+# add included; on Windows only what is marked dllexport is exported.
 function(zon_add_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "KERNEL" "SOURCES")
-  add_library(${name} MODULE ${arg_SOURCES})
+  add_library(${name} MODULE ${arg_SOURCES} ${ZON_HOST_SOURCES})
   zon_strict(${name})
   target_link_libraries(${name} PRIVATE zon_common)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
-    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-  set(map "${CMAKE_BINARY_DIR}/exports/${name}.map")
-  file(CONFIGURE OUTPUT "${map}"
-       CONTENT "{\n  global: mexFunction; ${arg_KERNEL};\n  local: *;\n};\n")
-  target_link_options(${name} PRIVATE
-    -Wl,--as-needed -Wl,-z,defs "-Wl,--version-script=${map}")
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${map}")
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+  target_link_options(${name} PRIVATE ${ZON_MODULE_LINK_OPTIONS})
+  if(NOT WIN32)
+    if(ZON_HOST STREQUAL "octave")
+      set(exports mexFunction ${arg_KERNEL})
+    else()
+      set(exports mexFunction ${ZON_HOST_EXPORTS})
+    endif()
+    list(JOIN exports "; " exports)
+    set(map "${CMAKE_BINARY_DIR}/exports/${name}.map")
+    file(CONFIGURE OUTPUT "${map}" CONTENT "{\n  global: ${exports};\n  local: *;\n};\n")
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${map}")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${map}")
+  endif()
 endfunction()

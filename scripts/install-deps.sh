@@ -5,6 +5,8 @@ packages=(
   cmake g++ make binutils         # the build
   octave liboctave-dev            # the host, its MEX header and liboctinterp
   libgtest-dev libbenchmark-dev   # kernel tests and benchmarks
+  g++-mingw-w64-x86-64-posix      # the Windows x64 modules
+  wine64                          # runs them and their tests here
 )
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

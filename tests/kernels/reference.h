@@ -1,10 +1,9 @@
 // Second formulations of the arithmetic rules, written independently of the
-// modules: a fused difference of products computed through binary128, where the
-// product of two doubles is exact, and the separately rounded one.
+// modules (and of any fma): a fused difference of products computed through
+// binary128, and the separately rounded one.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -12,19 +11,23 @@ namespace reference {
 
 using quad = __float128;
 
-// p*q - r*s with p*q exact, r*s rounded, and the difference rounded once.
-// The binary128 difference must itself be exact for the final conversion to be
-// the only rounding; TwoSum tells, and the test fails loudly if it was not.
+// p*q - r*s with p*q exact, r*s rounded, and the difference rounded once to
+// nearest, ties to even. The product of two doubles is exact in binary128; their
+// difference d there may be rounded, but TwoSum gives what was lost (err, exact),
+// and d rounds to the same double as d + err unless d is a midpoint between two
+// doubles, where err breaks the tie.
 inline double fused_diff(double p, double q, double r, double s) {
-    const quad a = static_cast<quad>(p) * static_cast<quad>(q);  // exact: 106 bits fit in 113
-    const quad b = static_cast<quad>(r * s);
-    const quad d = a - b;
-    // TwoSum of a and -b: d is their rounded sum, err what rounding lost.
-    const quad a_part = d + b;
+    const quad a = static_cast<quad>(p) * static_cast<quad>(q);
+    const quad b = -static_cast<quad>(r * s);
+    const quad d = a + b;
+    const quad a_part = d - b;
     const quad b_part = d - a_part;
-    const quad err = (a - a_part) + (-b - b_part);
-    EXPECT_TRUE(err == 0) << "binary128 difference was rounded; pick other coordinates";
-    return static_cast<double>(d);
+    const quad err = (a - a_part) + (b - b_part);
+    const double nearest = static_cast<double>(d);
+    if (static_cast<quad>(nearest) == d || err == 0 || !std::isfinite(nearest)) return nearest;
+    const double other = std::nextafter(nearest, static_cast<quad>(nearest) < d ? INFINITY : -INFINITY);
+    if ((static_cast<quad>(nearest) + static_cast<quad>(other)) / 2 != d) return nearest;
+    return err > 0 ? std::fmax(nearest, other) : std::fmin(nearest, other);
 }
 
 inline double separate_diff(double p, double q, double r, double s) {

@@ -1,0 +1,113 @@
+// libmx of the stand-in host: arrays and the calls that read and make them.
+#define STANDIN_BUILDING
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "standin.h"
+
+struct mxArray_tag {
+    standin_class cls;
+    std::vector<std::size_t> dims;
+    void* data;  // exactly numel elements of the class; a cell's are mxArray*
+};
+
+namespace {
+
+// Arrays made by mxCreate* calls, in order, so the host can free what a call
+// leaves behind.
+std::vector<mxArray*> made;
+
+std::size_t element_size(standin_class cls) {
+    switch (cls) {
+        case standin_double: return sizeof(double);
+        case standin_logical: return 1;
+        case standin_cell: return sizeof(mxArray*);
+        case standin_char: return 2;
+        case standin_struct: return 0;
+    }
+    return 0;
+}
+
+std::size_t numel(const mxArray* a) {
+    std::size_t n = 1;
+    for (std::size_t d : a->dims) n *= d;
+    return n;
+}
+
+[[noreturn]] void misuse(const char* what) {
+    std::fprintf(stderr, "stand-in host: %s\n", what);
+    std::abort();
+}
+
+mxArray* create(standin_class cls, std::size_t ndims, const std::size_t* dims) {
+    if (ndims < 2) misuse("arrays have at least two dimensions");
+    auto* a = new mxArray_tag{cls, std::vector<std::size_t>(dims, dims + ndims), nullptr};
+    const std::size_t bytes = numel(a) * element_size(cls);
+    // Exactly the bytes of the data, so that a read past them is caught by the
+    // sanitizers; none at all for an empty array.
+    a->data = bytes == 0 ? nullptr : std::calloc(1, bytes);
+    return a;
+}
+
+}  // namespace
+
+STANDIN_API mxArray* standin_array(standin_class cls, std::size_t ndims, const std::size_t* dims) {
+    return create(cls, ndims, dims);
+}
+
+STANDIN_API void standin_set_cell(mxArray* cell, std::size_t index, mxArray* element) {
+    if (cell->cls != standin_cell || index >= numel(cell)) misuse("standin_set_cell out of range");
+    static_cast<mxArray**>(cell->data)[index] = element;
+}
+
+STANDIN_API void standin_destroy(mxArray* a) {
+    if (a == nullptr) return;
+    if (a->cls == standin_cell)
+        for (std::size_t i = 0; i < numel(a); ++i) standin_destroy(static_cast<mxArray**>(a->data)[i]);
+    std::free(a->data);
+    delete a;
+}
+
+STANDIN_API standin_class standin_class_of(const mxArray* a) { return a->cls; }
+STANDIN_API std::size_t standin_ndims(const mxArray* a) { return a->dims.size(); }
+STANDIN_API const std::size_t* standin_dims(const mxArray* a) { return a->dims.data(); }
+
+STANDIN_API std::size_t standin_mark() { return made.size(); }
+
+STANDIN_API void standin_release_since(std::size_t mark, const mxArray* keep) {
+    for (std::size_t i = mark; i < made.size(); ++i)
+        if (made[i] != keep) standin_destroy(made[i]);
+    made.resize(mark);
+}
+
+// The host calls.
+
+bool mxIsCell(const mxArray* a) { return a->cls == standin_cell; }
+std::size_t mxGetNumberOfElements(const mxArray* a) { return numel(a); }
+std::size_t mxGetM(const mxArray* a) { return a->dims[0]; }
+std::size_t mxGetN(const mxArray* a) {
+    std::size_t n = 1;
+    for (std::size_t d = 1; d < a->dims.size(); ++d) n *= a->dims[d];
+    return n;
+}
+void* mxGetData(const mxArray* a) { return a->data; }
+
+mxArray* mxGetCell_730(const mxArray* cell, mwIndex index) {
+    if (cell->cls != standin_cell || index >= numel(cell)) misuse("mxGetCell out of range");
+    return static_cast<mxArray**>(cell->data)[index];
+}
+
+mxArray* mxCreateDoubleMatrix_730(mwSize rows, mwSize cols, mxComplexity complexity) {
+    if (complexity != mxREAL) misuse("only real matrices are made");
+    const std::size_t dims[2] = {rows, cols};
+    made.push_back(create(standin_double, 2, dims));
+    return made.back();
+}
+
+mxArray* mxCreateLogicalMatrix_730(mwSize rows, mwSize cols) {
+    const std::size_t dims[2] = {rows, cols};
+    made.push_back(create(standin_logical, 2, dims));
+    return made.back();
+}

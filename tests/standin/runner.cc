@@ -1,0 +1,261 @@
+// Runs the behaviour cases against one module built for the MATLAB interface,
+// loaded into our stand-in host the way the host loads it:
+//
+//   standin_runner MODULE-FILE NAME KERNEL CASES-FILE...
+//
+// First checks the module's exports: mexFunction and mexfilerequiredapiversion
+// are there, the release stamp writes 131450 and 0 whatever the ints held, and
+// the kernel KERNEL is not visible. Then runs every case of NAME in the files
+// and closes with "N passed, N failed".
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "standin.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+namespace {
+void* open_module(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+void* find(void* module, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+}  // namespace
+#else
+#include <dlfcn.h>
+namespace {
+void* open_module(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void* find(void* module, const char* name) { return dlsym(module, name); }
+}  // namespace
+#endif
+
+namespace {
+
+struct destroy {
+    void operator()(mxArray* a) const { standin_destroy(a); }
+};
+using array = std::unique_ptr<mxArray, destroy>;
+
+std::vector<std::string> split(const std::string& s, const std::string& sep) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t next; (next = s.find(sep, at)) != std::string::npos; at = next + sep.size())
+        out.push_back(s.substr(at, next - at));
+    out.push_back(s.substr(at));
+    return out;
+}
+
+struct parse_error {
+    std::string what;
+};
+
+class value_reader {
+  public:
+    explicit value_reader(const std::string& text) {
+        std::istringstream in(text);
+        for (std::string t; in >> t;) tokens_.push_back(t);
+    }
+    array read() {
+        const std::string kind = next();
+        if (kind == "_") return nullptr;
+        if (kind == "s") return make(standin_struct, {1, 1});
+        if (kind == "t") {
+            const std::string text = next();
+            array a = make(standin_char, {1, text.size()});
+            auto* chars = static_cast<std::uint16_t*>(mxGetData(a.get()));
+            for (std::size_t i = 0; i < text.size(); ++i) chars[i] = static_cast<unsigned char>(text[i]);
+            return a;
+        }
+        if (kind == "d" || kind == "l") {
+            array a = make(kind == "d" ? standin_double : standin_logical, dims(next()));
+            const std::size_t n = mxGetNumberOfElements(a.get());
+            for (std::size_t i = 0; i < n; ++i) {
+                const double v = number(next());
+                if (kind == "d")
+                    static_cast<double*>(mxGetData(a.get()))[i] = v;
+                else
+                    static_cast<unsigned char*>(mxGetData(a.get()))[i] = v != 0;
+            }
+            return a;
+        }
+        if (kind == "c") {
+            array a = make(standin_cell, dims(next()));
+            const std::size_t n = mxGetNumberOfElements(a.get());
+            for (std::size_t i = 0; i < n; ++i) standin_set_cell(a.get(), i, read().release());
+            return a;
+        }
+        throw parse_error{"unknown value kind '" + kind + "'"};
+    }
+    bool done() const { return at_ == tokens_.size(); }
+
+  private:
+    std::string next() {
+        if (at_ == tokens_.size()) throw parse_error{"value ends early"};
+        return tokens_[at_++];
+    }
+    static array make(standin_class cls, std::vector<std::size_t> d) {
+        return array(standin_array(cls, d.size(), d.data()));
+    }
+    static std::vector<std::size_t> dims(const std::string& t) {
+        std::vector<std::size_t> d;
+        for (const std::string& part : split(t, "x")) d.push_back(std::strtoull(part.c_str(), nullptr, 10));
+        if (d.size() < 2) throw parse_error{"bad dimensions '" + t + "'"};
+        return d;
+    }
+    static double number(const std::string& t) {
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (end == t.c_str() || *end != '\0') throw parse_error{"bad number '" + t + "'"};
+        return v;
+    }
+    std::vector<std::string> tokens_;
+    std::size_t at_ = 0;
+};
+
+array parse(const std::string& text) {
+    value_reader r(text);
+    array a = r.read();
+    if (!r.done()) throw parse_error{"tokens left over in '" + text + "'"};
+    return a;
+}
+
+std::uint64_t bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::string shape(const mxArray* a) {
+    std::string s;
+    for (std::size_t d = 0; d < standin_ndims(a); ++d) s += (d ? "x" : "") + std::to_string(standin_dims(a)[d]);
+    return s;
+}
+
+// Empty when got matches want; else what differs.
+std::string compare(const mxArray* want, const mxArray* got, double ulps) {
+    if (got == nullptr) return "no output in slot 0";
+    if (standin_class_of(want) != standin_class_of(got)) return "class differs";
+    if (shape(want) != shape(got)) return "size " + shape(got) + ", expected " + shape(want);
+    const std::size_t n = mxGetNumberOfElements(want);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (standin_class_of(want) == standin_logical) {
+            const auto w = static_cast<const unsigned char*>(mxGetData(want))[i];
+            const auto g = static_cast<const unsigned char*>(mxGetData(got))[i];
+            if (w != g) return "element " + std::to_string(i) + " is " + std::to_string(g);
+        } else {
+            const double w = static_cast<const double*>(mxGetData(want))[i];
+            const double g = static_cast<const double*>(mxGetData(got))[i];
+            const bool same = bits(w) == bits(g) || (std::isnan(w) && std::isnan(g)) ||
+                              (ulps > 0 && std::isfinite(w) &&
+                               std::fabs(g - w) <= ulps * (std::nextafter(std::fabs(w), INFINITY) - std::fabs(w)));
+            if (!same) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "element %zu is %.17g, expected %.17g", i, g, w);
+                return buf;
+            }
+        }
+    }
+    return "";
+}
+
+// Runs one case line; empty when it passes.
+std::string run_case(mex_entry* entry, const std::vector<std::string>& fields) {
+    std::vector<array> inputs;
+    for (std::size_t f = 2; f + 1 < fields.size(); ++f) inputs.push_back(parse(fields[f]));
+    std::vector<const mxArray*> prhs;
+    for (const array& a : inputs) prhs.push_back(a.get());
+    prhs.push_back(nullptr);  // never read: the modules read only the inputs they are given
+    mxArray* plhs[1] = {nullptr};
+    const char* message = nullptr;
+    const int nrhs = static_cast<int>(inputs.size());
+    const int failed = standin_call(entry, 1, plhs, nrhs, prhs.data(), &message);
+    array out(plhs[0]);
+    const std::string& expect = fields.back();
+    if (expect.rfind("! ", 0) == 0) {
+        const std::string want = expect.substr(2);
+        if (!failed) return "expected error \"" + want + "\", got a result";
+        if (want != message) return "expected error \"" + want + "\", got \"" + message + "\"";
+        return "";
+    }
+    if (failed) return std::string("unexpected error \"") + message + "\"";
+    const std::size_t space = expect.find(' ');
+    const std::string mode = expect.substr(0, space);
+    double ulps = 0;
+    if (mode[0] == '~')
+        ulps = std::strtod(mode.c_str() + 1, nullptr);
+    else if (mode != "=")
+        throw parse_error{"bad expectation '" + mode + "'"};
+    const array want = parse(expect.substr(space + 1));
+    return compare(want.get(), out.get(), ulps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s MODULE-FILE NAME KERNEL CASES-FILE...\n", argv[0]);
+        return 2;
+    }
+    const std::string name = argv[2];
+    int passed = 0, failed = 0;
+    auto verdict = [&](bool ok, const std::string& what) {
+        if (ok) {
+            ++passed;
+        } else {
+            ++failed;
+            std::printf("FAIL %s\n", what.c_str());
+        }
+    };
+
+    void* module = open_module(argv[1]);
+    if (module == nullptr) {
+        std::printf("FAIL cannot load %s\n0 passed, 1 failed\n", argv[1]);
+        return 1;
+    }
+    auto* entry = reinterpret_cast<mex_entry*>(find(module, "mexFunction"));
+    using stamp_fn = void(unsigned int*, unsigned int*);
+    auto* stamp = reinterpret_cast<stamp_fn*>(find(module, "mexfilerequiredapiversion"));
+    verdict(entry != nullptr, name + " exports mexFunction");
+    verdict(stamp != nullptr, name + " exports mexfilerequiredapiversion");
+    verdict(find(module, argv[3]) == nullptr, name + " keeps its kernel " + argv[3] + " internal");
+    if (stamp != nullptr) {
+        for (unsigned int before : {0u, 0xffffffffu, 131450u, 12345u}) {
+            unsigned int release = before, api = ~before;
+            stamp(&release, &api);
+            verdict(release == 131450u && api == 0u, name + " release stamp writes 131450 and 0");
+        }
+    }
+
+    for (int f = 4; f < argc && entry != nullptr; ++f) {
+        std::ifstream in(argv[f]);
+        if (!in) {
+            verdict(false, std::string("cannot open ") + argv[f]);
+            continue;
+        }
+        int lineno = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lineno;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+            const std::vector<std::string> fields = split(line, " | ");
+            if (fields.size() < 3 || fields[0] != name) continue;
+            std::string problem;
+            try {
+                problem = run_case(entry, fields);
+            } catch (const parse_error& e) {
+                problem = "malformed case: " + e.what;
+            }
+            verdict(problem.empty(), std::string(argv[f]) + ":" + std::to_string(lineno) + ": " +
+                                         fields[1] + "\n  " + problem);
+        }
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
