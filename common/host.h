@@ -8,6 +8,8 @@
 // Every other file reaches the host through the names below.
 #pragma once
 
+#include <cstddef>
+
 #if defined(ZON_HOST_MATLAB)
 #include "host_matlab.h"
 #else
@@ -23,5 +25,14 @@ namespace zon {
     mexErrMsgTxt(message);
     __builtin_trap();  // unreachable: the host's error call does not return
 }
+
+// Whether the array holds real doubles in full storage, so that its data is
+// exactly rows * columns doubles.
+inline bool is_real_full_double(const mxArray* a) {
+    return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a);
+}
+
+// The largest count the modules hold: 32-bit signed ints.
+constexpr std::size_t max_count = 0x7fffffff;
 
 }  // namespace zon

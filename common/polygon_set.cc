@@ -4,25 +4,6 @@
 
 namespace zon {
 
-namespace {
-
-struct vertex_array {
-    const double* xy;
-    int rows;
-};
-
-// Element i of the set: its data, then its row count. An element that holds no
-// array (a cell never filled) is a vertex array of 0 rows, and its data is not
-// asked for.
-vertex_array element(const mxArray* set, int i) {
-    const mxArray* a = cell_at(set, i);
-    if (a == nullptr) return {nullptr, 0};
-    const auto* xy = static_cast<const double*>(mxGetData(a));
-    return {xy, static_cast<int>(mxGetM(a))};
-}
-
-}  // namespace
-
 void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
                      const polygon_set_module& module) {
     const set_messages& msg = module.messages;
@@ -31,23 +12,36 @@ void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
     if (nrhs < 1 || !mxIsCell(prhs[0])) fail(msg.not_a_cell);
     const mxArray* set = prhs[0];
 
-    const int n = static_cast<int>(mxGetNumberOfElements(set));
-    if (n == 0) fail(msg.no_polygons);
+    const std::size_t count = mxGetNumberOfElements(set);
+    if (count == 0) fail(msg.no_polygons);
+    if (count > max_count) fail(msg.too_many_polygons);
+    const int n = static_cast<int>(count);
 
     mxArray* out = module.make_output(set, n);
     plhs[0] = out;
     void* data = mxGetData(out);
 
     for (int i = 0; i < n; ++i) {
-        const vertex_array v = element(set, i);
+        // An element that holds no array (a cell never filled) has 0 rows.
+        const mxArray* a = cell_at(set, i);
+        const std::size_t rows = a == nullptr ? 0 : mxGetM(a);
+        if (rows < 3) {
+            // Fails the vertex check, whatever the array is, its data unread.
+            if (module.check == vertex_check::distinct) fail(msg.too_few_vertices);
+            module.store(data, n, i, nullptr, static_cast<int>(rows), 0);
+            continue;
+        }
+        if (!is_real_full_double(a)) fail(msg.not_real_double);
+        if (mxGetN(a) < 2) fail(msg.too_few_columns);
+        if (rows >= (std::size_t{1} << 30)) fail(msg.too_many_vertices);
+        const auto* xy = static_cast<const double*>(mxGetData(a));
+        const int m = static_cast<int>(rows);
         int distinct = 0;
         if (module.check == vertex_check::distinct) {
-            // Fewer than 3 rows cannot give 3 distinct vertices: fail unread.
-            if (v.rows < 3) fail(msg.too_few_vertices);
-            distinct = ring_vertex_count(v.xy, v.rows);
+            distinct = ring_vertex_count(xy, m);
             if (distinct < 3) fail(msg.too_few_vertices);
         }
-        module.store(data, n, i, v.xy, v.rows, distinct);
+        module.store(data, n, i, xy, m, distinct);
     }
 }
 

@@ -1,10 +1,14 @@
 // The gateway frame shared by the polygon-set modules.
 //
 // A call runs, in this order: input 0 must be a cell array; it must have at
-// least one element; the module's output is made and stored in slot 0; then the
-// cells are walked in linear order, and for each one its vertex array is taken
-// (handle, data, row count), its vertices are counted and the module stores its
-// result for that polygon. The first failed check ends the call through the host.
+// least one element (and fewer than 2^31); the module's output is made and
+// stored in slot 0; then the cells are walked in linear order. For each cell
+// its vertex array is taken; fewer than 3 rows fail the module's vertex check
+// before anything else is asked of the array; then it must be a real, full
+// double matrix of at least 2 columns and fewer than 2^30 rows, so that its x
+// and y columns lie within its data; then its vertices are counted and the
+// module stores its result for that polygon. The first failed check ends the
+// call through the host.
 //
 // A module describes itself with a polygon_set_module: its messages, where its
 // vertex-count check stands, how to make its output and what to do with one
@@ -19,12 +23,23 @@ struct set_messages {
     const char* not_a_cell;
     const char* no_polygons;
     const char* too_few_vertices;  // used by the frame's own vertex check only
+    // Input no polygon-set module can read, rejected before its data is read.
+    const char* too_many_polygons;
+    const char* not_real_double;
+    const char* too_few_columns;
+    const char* too_many_vertices;
 };
 
 // The frame's texts in a module's message form: bare (prefix "") or led by the
 // module name, a blank, a colon and two blanks.
-#define ZON_SET_MESSAGES(prefix, too_few_vertices) \
-    { prefix "argument must be a cell array.", prefix "no input polygons pa.", too_few_vertices }
+#define ZON_SET_MESSAGES(prefix, too_few_vertices)                                      \
+    {                                                                                   \
+        prefix "argument must be a cell array.", prefix "no input polygons pa.",       \
+            too_few_vertices, prefix "polygon sets must have fewer than 2^31 polygons.", \
+            prefix "polygons must be real double matrices.",                           \
+            prefix "polygons must have at least 2 columns.",                           \
+            prefix "polygons must have fewer than 2^30 vertices."                      \
+    }
 
 // The bare form, as zonsurf and zonmid raise it.
 inline constexpr set_messages bare_set_messages =
@@ -42,7 +57,8 @@ struct polygon_set_module {
     mxArray* (*make_output)(const mxArray* set, int n);
     // Stores the result for element i of n into the output's data. `distinct` is
     // the distinct vertex count (3 or more) under vertex_check::distinct and 0
-    // under vertex_check::kernel, where `xy` may be null when `rows` is 0.
+    // under vertex_check::kernel, where fewer than 3 rows come with a null `xy`
+    // for the kernel to reject unread.
     void (*store)(void* out, int n, int i, const double* xy, int rows, int distinct);
 };
 

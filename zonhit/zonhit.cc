@@ -12,15 +12,19 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (nrhs < 2) zon::fail(ZONHIT_PREFIX "missing input argument(s).");
 
     const mxArray* polygon = prhs[0];
-    const size_t polygon_cols = mxGetN(polygon);
-    const size_t m = mxGetM(polygon);
+    const std::size_t polygon_cols = mxGetN(polygon);
+    const std::size_t m = mxGetM(polygon);
     if (polygon_cols != 2 || m < 3) zon::fail(ZONHIT_PREFIX "empty input polygon or wrong layout.");
+    if (!zon::is_real_full_double(polygon)) zon::fail(ZONHIT_PREFIX "polygon must be a real double matrix.");
+    if (m >= (std::size_t{1} << 30)) zon::fail(ZONHIT_PREFIX "polygon must have fewer than 2^30 vertices.");
     const auto* vertices = static_cast<const double*>(mxGetData(polygon));
 
     const mxArray* points = prhs[1];
-    const size_t points_cols = mxGetN(points);
-    const size_t k = mxGetM(points);
+    const std::size_t points_cols = mxGetN(points);
+    const std::size_t k = mxGetM(points);
     if (points_cols != 2) zon::fail(ZONHIT_PREFIX "polygon vertex array has wrong layout.");
+    if (!zon::is_real_full_double(points)) zon::fail(ZONHIT_PREFIX "points must be a real double matrix.");
+    if (k > zon::max_count) zon::fail(ZONHIT_PREFIX "points must have fewer than 2^31 rows.");
     const auto* xy = static_cast<const double*>(mxGetData(points));
 
     const int count = static_cast<int>(m);

@@ -120,26 +120,45 @@ function [value, k] = parse_value (tokens, k)
       value = [];
     case "s"
       value = struct ();
+    case "S"
+      value = repmat (struct (), parse_dims (tokens{k}));
+      k++;
+    case "fh"
+      value = @sin;
     case "t"
       value = tokens{k};
       k++;
-    case {"d", "l"}
+    case {"d", "l", "i8", "f", "ch", "sp", "z"}
       dims = parse_dims (tokens{k});
-      count = prod (dims);
+      count = prod (dims) * (1 + strcmp (kind, "z"));
       if (k + count > numel (tokens))
         error ("run_cases: %d numbers expected after %s %s", count, kind, tokens{k});
       endif
       words = tokens(k+1:k+count);
-      values = zeros (dims);
-      values(:) = str2double (words);
+      values = str2double (words);
       if (any (isnan (values(:)) & ! strcmpi (words(:), "nan")))
         error ("run_cases: bad numbers after %s %s", kind, tokens{k});
       endif
+      if (! strcmp (kind, "z"))
+        values = reshape (values, dims);
+      endif
       k += 1 + count;
       value = values;
-      if (kind == "l")
-        value = logical (value);
-      endif
+      switch (kind)
+        case "l"
+          value = logical (value);
+        case "i8"
+          value = int8 (value);
+        case "f"
+          value = single (value);
+        case "ch"
+          value = char (value);
+        case "sp"
+          value = sparse (value);
+        case "z"
+          half = prod (dims);
+          value = complex (reshape (values(1:half), dims), reshape (values(half+1:end), dims));
+      endswitch
     case "c"
       dims = parse_dims (tokens{k});
       k++;

@@ -10,7 +10,8 @@
 struct mxArray_tag {
     standin_class cls;
     std::vector<std::size_t> dims;
-    void* data;  // exactly numel elements of the class; a cell's are mxArray*
+    standin_storage storage;
+    void* data;  // exactly the elements its storage holds; a cell's are mxArray*
 };
 
 namespace {
@@ -26,6 +27,9 @@ std::size_t element_size(standin_class cls) {
         case standin_cell: return sizeof(mxArray*);
         case standin_char: return 2;
         case standin_struct: return 0;
+        case standin_int8: return 1;
+        case standin_single: return sizeof(float);
+        case standin_function: return 0;
     }
     return 0;
 }
@@ -41,10 +45,14 @@ std::size_t numel(const mxArray* a) {
     std::abort();
 }
 
-mxArray* create(standin_class cls, std::size_t ndims, const std::size_t* dims) {
+mxArray* create(standin_class cls, std::size_t ndims, const std::size_t* dims,
+               standin_storage storage = standin_full, std::size_t nonzeros = 0) {
     if (ndims < 2) misuse("arrays have at least two dimensions");
-    auto* a = new mxArray_tag{cls, std::vector<std::size_t>(dims, dims + ndims), nullptr};
-    const std::size_t bytes = numel(a) * element_size(cls);
+    auto* a = new mxArray_tag{cls, std::vector<std::size_t>(dims, dims + ndims), storage, nullptr};
+    const std::size_t elements = storage == standin_none     ? 0
+                                 : storage == standin_sparse ? nonzeros
+                                                             : numel(a);
+    const std::size_t bytes = elements * element_size(cls);
     // Exactly the bytes of the data, so that a read past them is caught by the
     // sanitizers; none at all for an empty array.
     a->data = bytes == 0 ? nullptr : std::calloc(1, bytes);
@@ -57,6 +65,11 @@ STANDIN_API mxArray* standin_array(standin_class cls, std::size_t ndims, const s
     return create(cls, ndims, dims);
 }
 
+STANDIN_API mxArray* standin_array_stored(standin_class cls, std::size_t ndims, const std::size_t* dims,
+                                          standin_storage storage, std::size_t nonzeros) {
+    return create(cls, ndims, dims, storage, nonzeros);
+}
+
 STANDIN_API void standin_set_cell(mxArray* cell, std::size_t index, mxArray* element) {
     if (cell->cls != standin_cell || index >= numel(cell)) misuse("standin_set_cell out of range");
     static_cast<mxArray**>(cell->data)[index] = element;
@@ -64,7 +77,7 @@ STANDIN_API void standin_set_cell(mxArray* cell, std::size_t index, mxArray* ele
 
 STANDIN_API void standin_destroy(mxArray* a) {
     if (a == nullptr) return;
-    if (a->cls == standin_cell)
+    if (a->cls == standin_cell && a->data != nullptr)
         for (std::size_t i = 0; i < numel(a); ++i) standin_destroy(static_cast<mxArray**>(a->data)[i]);
     std::free(a->data);
     delete a;
@@ -85,6 +98,9 @@ STANDIN_API void standin_release_since(std::size_t mark, const mxArray* keep) {
 // The host calls.
 
 bool mxIsCell(const mxArray* a) { return a->cls == standin_cell; }
+bool mxIsDouble(const mxArray* a) { return a->cls == standin_double; }
+bool mxIsComplex(const mxArray* a) { return a->storage == standin_complex; }
+bool mxIsSparse(const mxArray* a) { return a->storage == standin_sparse; }
 std::size_t mxGetNumberOfElements(const mxArray* a) { return numel(a); }
 std::size_t mxGetM(const mxArray* a) { return a->dims[0]; }
 std::size_t mxGetN(const mxArray* a) {
@@ -96,6 +112,7 @@ void* mxGetData(const mxArray* a) { return a->data; }
 
 mxArray* mxGetCell_730(const mxArray* cell, mwIndex index) {
     if (cell->cls != standin_cell || index >= numel(cell)) misuse("mxGetCell out of range");
+    if (cell->data == nullptr) misuse("mxGetCell on a cell array of reported size only");
     return static_cast<mxArray**>(cell->data)[index];
 }
 

@@ -66,6 +66,14 @@ class value_reader {
         const std::string kind = next();
         if (kind == "_") return nullptr;
         if (kind == "s") return make(standin_struct, {1, 1});
+        if (kind == "S") return make(standin_struct, dims(next()));
+        if (kind == "fh") return make(standin_function, {1, 1});
+        if (kind == "big") {  // sizes only, no data: what no test could allocate
+            const std::string of = next();
+            const std::vector<std::size_t> d = dims(next());
+            return array(standin_array_stored(of == "c" ? standin_cell : standin_double, d.size(), d.data(),
+                                              standin_none, 0));
+        }
         if (kind == "t") {
             const std::string text = next();
             array a = make(standin_char, {1, text.size()});
@@ -73,15 +81,39 @@ class value_reader {
             for (std::size_t i = 0; i < text.size(); ++i) chars[i] = static_cast<unsigned char>(text[i]);
             return a;
         }
-        if (kind == "d" || kind == "l") {
-            array a = make(kind == "d" ? standin_double : standin_logical, dims(next()));
-            const std::size_t n = mxGetNumberOfElements(a.get());
+        if (kind == "d" || kind == "l" || kind == "i8" || kind == "f" || kind == "ch" || kind == "sp" ||
+            kind == "z") {
+            const std::vector<std::size_t> d = dims(next());
+            std::size_t n = 1;
+            for (std::size_t x : d) n *= x;
+            std::vector<double> v(kind == "z" ? 2 * n : n);
+            for (double& x : v) x = number(next());
+            if (kind == "sp") {  // its nonzeros only, as a sparse array keeps them
+                std::vector<double> nonzeros;
+                for (double x : v)
+                    if (x != 0) nonzeros.push_back(x);
+                array a(standin_array_stored(standin_double, d.size(), d.data(), standin_sparse, nonzeros.size()));
+                if (!nonzeros.empty())
+                    std::memcpy(mxGetData(a.get()), nonzeros.data(), nonzeros.size() * sizeof(double));
+                return a;
+            }
+            const standin_class cls = kind == "l"    ? standin_logical
+                                      : kind == "i8" ? standin_int8
+                                      : kind == "f"  ? standin_single
+                                      : kind == "ch" ? standin_char
+                                                     : standin_double;
+            array a(kind == "z" ? standin_array_stored(cls, d.size(), d.data(), standin_complex, 0)
+                                : standin_array(cls, d.size(), d.data()));
+            void* data = mxGetData(a.get());
             for (std::size_t i = 0; i < n; ++i) {
-                const double v = number(next());
-                if (kind == "d")
-                    static_cast<double*>(mxGetData(a.get()))[i] = v;
-                else
-                    static_cast<unsigned char*>(mxGetData(a.get()))[i] = v != 0;
+                switch (cls) {
+                    case standin_double: static_cast<double*>(data)[i] = v[i]; break;
+                    case standin_logical: static_cast<unsigned char*>(data)[i] = v[i] != 0; break;
+                    case standin_int8: static_cast<signed char*>(data)[i] = static_cast<signed char>(v[i]); break;
+                    case standin_single: static_cast<float*>(data)[i] = static_cast<float>(v[i]); break;
+                    case standin_char: static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(v[i]); break;
+                    default: break;
+                }
             }
             return a;
         }

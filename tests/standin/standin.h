@@ -21,11 +21,25 @@ enum standin_class {
     standin_cell,
     standin_char,
     standin_struct,
+    standin_int8,
+    standin_single,
+    standin_function,
+};
+
+// How an array keeps its data.
+enum standin_storage {
+    standin_full,     // numel elements
+    standin_complex,  // numel real parts (imaginary parts kept apart)
+    standin_sparse,   // doubles only: its nonzeros, at most numel, fewer when sparse
+    standin_none,     // no data at all: reports its sizes only (sizes no test can allocate)
 };
 
 // A new array of that class and those dimensions (at least two), its storage
 // zeroed and sized exactly; a cell's elements start out never filled.
 STANDIN_API mxArray* standin_array(standin_class cls, std::size_t ndims, const std::size_t* dims);
+// The same, kept in the given storage; a sparse array holds `nonzeros` values.
+STANDIN_API mxArray* standin_array_stored(standin_class cls, std::size_t ndims, const std::size_t* dims,
+                                          standin_storage storage, std::size_t nonzeros);
 // Puts `element` (may be null: never filled) into a cell; the cell owns it.
 STANDIN_API void standin_set_cell(mxArray* cell, std::size_t index, mxArray* element);
 STANDIN_API void standin_destroy(mxArray* a);
