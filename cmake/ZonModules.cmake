@@ -1,10 +1,24 @@
 # How every module is compiled and linked, for the host chosen by ZON_HOST.
 
+# ZON_SANITIZE builds everything with AddressSanitizer and UBSan (any report
+# ends the run); ZON_FUZZ also instruments it for libFuzzer (clang only).
+option(ZON_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZON_FUZZ "Build the gateways' fuzz targets (clang; implies ZON_SANITIZE)" OFF)
+set(ZON_SANITIZE_FLAGS "")
+if(ZON_SANITIZE OR ZON_FUZZ)
+  set(ZON_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+endif()
+if(ZON_FUZZ)
+  list(APPEND ZON_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
+endif()
+
 # Flags of our own code: strict warnings, deterministic floating point (nothing
 # fused behind our back, no fast-math), hidden symbols unless marked.
 function(zon_strict target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wconversion -Werror -ffp-contract=off -fno-fast-math ${ZON_HOST_COMPILE_OPTIONS})
+    -Wall -Wextra -Wconversion -Werror -ffp-contract=off -fno-fast-math ${ZON_HOST_COMPILE_OPTIONS}
+    ${ZON_SANITIZE_FLAGS})
+  target_link_options(${target} PRIVATE ${ZON_SANITIZE_FLAGS})
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
 endfunction()
@@ -20,7 +34,12 @@ if(ZON_HOST STREQUAL "octave")
   set(ZON_HOST_LIBRARIES Octave::interp)
   set(ZON_HOST_SOURCES "")
   set(ZON_HOST_EXPORTS "")  # besides mexFunction: the module's kernel
-  set(ZON_MODULE_LINK_OPTIONS -Wl,--as-needed -Wl,-z,defs)
+  set(ZON_MODULE_LINK_OPTIONS -Wl,--as-needed)
+  if(NOT ZON_SANITIZE)
+    # Every symbol resolved at link time (a sanitized module leaves its
+    # runtime's symbols to the preloaded runtime).
+    list(APPEND ZON_MODULE_LINK_OPTIONS -Wl,-z,defs)
+  endif()
 elseif(ZON_HOST STREQUAL "matlab")
   set(ZON_HOST_DEFINITIONS ZON_HOST_MATLAB ZON_FUSED_PRODUCTS=0)
   set(ZON_HOST_SOURCES "${ZON_COMMON_DIR}/release_stamp.cc")
@@ -46,7 +65,6 @@ elseif(ZON_HOST STREQUAL "matlab")
   else()
     set(ZON_MODULE_SUFFIX ".mex")
     set(ZON_HOST_LIBRARIES standin_mx standin_mex)
-    set(ZON_MODULE_LINK_OPTIONS -Wl,-z,defs)
   endif()
 else()
   message(FATAL_ERROR "Unknown ZON_HOST '${ZON_HOST}'")
@@ -70,9 +88,13 @@ endif()
 # add included; on Windows only what is marked dllexport is exported.
 function(zon_add_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "KERNEL" "SOURCES")
-  add_library(${name} MODULE ${arg_SOURCES} ${ZON_HOST_SOURCES})
+  # The module's own code, also linked by the fuzz targets.
+  add_library(${name}_code OBJECT ${arg_SOURCES} ${ZON_HOST_SOURCES})
+  zon_strict(${name}_code)
+  target_link_libraries(${name}_code PUBLIC zon_common)
+  add_library(${name} MODULE)
   zon_strict(${name})
-  target_link_libraries(${name} PRIVATE zon_common)
+  target_link_libraries(${name} PRIVATE ${name}_code zon_common)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

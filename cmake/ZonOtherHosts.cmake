@@ -1,30 +1,44 @@
-# The MATLAB flavour of the modules, built from the same sources as sub-builds of
-# the Octave build so that `cmake --build build` builds and tests every host:
-#   build/standin  native Linux modules and our stand-in host (for tests,
-#                  sanitizers and fuzzing without Octave)
-#   build/windows  the Windows x64 .mexw64 modules, with the stand-in host as
-#                  libmx.dll and libmex.dll, run under Wine by the tests
+# The other builds of the same sources, as sub-builds of the Octave build so that
+# `cmake --build build` builds, and the test suite tests, every one of them:
+#   build/standin       native Linux modules for our stand-in MATLAB host
+#   build/windows       the Windows x64 .mexw64 modules, with the stand-in host as
+#                       libmx.dll and libmex.dll, run under Wine by the tests
+#   build/asan-octave   the Octave modules under AddressSanitizer and UBSan
+#   build/asan-standin  the stand-in host and modules under the same sanitizers
+#   build/fuzz          libFuzzer targets of every gateway (with clang)
 include(ExternalProject)
 
-set(ZON_SUBBUILD_ARGS -DZON_HOST=matlab -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
+set(ZON_SUBBUILD_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
 
-ExternalProject_Add(zon_standin
-  SOURCE_DIR "${CMAKE_SOURCE_DIR}"
-  BINARY_DIR "${CMAKE_BINARY_DIR}/standin"
-  CMAKE_ARGS ${ZON_SUBBUILD_ARGS} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON)
-
-find_program(ZON_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix)
-if(ZON_MINGW_CXX)
-  ExternalProject_Add(zon_windows
+# zon_subbuild(<name> <dir> <cmake args>...)
+function(zon_subbuild name dir)
+  ExternalProject_Add(${name}
     SOURCE_DIR "${CMAKE_SOURCE_DIR}"
-    BINARY_DIR "${CMAKE_BINARY_DIR}/windows"
-    CMAKE_ARGS ${ZON_SUBBUILD_ARGS} "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake"
+    BINARY_DIR "${CMAKE_BINARY_DIR}/${dir}"
+    CMAKE_ARGS ${ZON_SUBBUILD_ARGS} ${ARGN}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON)
+endfunction()
+
+zon_subbuild(zon_standin standin -DZON_HOST=matlab -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+zon_subbuild(zon_asan_standin asan-standin -DZON_HOST=matlab -DZON_SANITIZE=ON
+             -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+zon_subbuild(zon_asan_octave asan-octave -DZON_HOST=octave -DZON_SANITIZE=ON -DZON_OTHER_HOSTS=OFF
+             -DBUILD_TESTING=OFF -DZON_BENCH=OFF -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+
+find_program(ZON_CLANGXX NAMES clang++ clang++-14)
+if(ZON_CLANGXX)
+  zon_subbuild(zon_fuzz fuzz -DZON_HOST=matlab -DZON_FUZZ=ON -DCMAKE_CXX_COMPILER=${ZON_CLANGXX})
+else()
+  message(WARNING "The gateways' fuzz targets are not built: clang is missing. "
+                  "Install it with: apt-get install clang-14 libclang-rt-14-dev")
+endif()
+
+find_program(ZON_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix)
+if(ZON_MINGW_CXX)
+  zon_subbuild(zon_windows windows -DZON_HOST=matlab
+               "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake")
 else()
   message(WARNING "The Windows x64 modules are not built: the mingw-w64 cross compiler is "
                   "missing. Install it with: apt-get install g++-mingw-w64-x86-64-posix")

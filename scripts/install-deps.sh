@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev   # kernel tests and benchmarks
   g++-mingw-w64-x86-64-posix      # the Windows x64 modules
   wine64                          # runs them and their tests here
+  clang-14 libclang-rt-14-dev     # libFuzzer for the gateways' fuzz targets
 )
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

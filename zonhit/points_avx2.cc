@@ -1,8 +1,6 @@
 // Four points per vector, for CPUs with AVX2. Everything in this file is
-// compiled for that level; it runs only where the CPU has it.
+// compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
 #include <immintrin.h>
-
-#pragma GCC target("avx2")
 
 #include "crossing_batch.h"
 #include "points.h"

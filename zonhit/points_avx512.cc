@@ -1,10 +1,8 @@
 // Eight points per vector, for CPUs with AVX-512F and AVX-512BW (whose 64-bit
 // masks join eight vectors' comparisons without leaving the mask registers) and
-// BMI2, which every such CPU has. Everything in this file is
-// compiled for that level; it runs only where the CPU has it.
+// BMI2, which every such CPU has. Everything in this file is compiled for that
+// level (see CMakeLists.txt); it runs only where the CPU has it.
 #include <immintrin.h>
-
-#pragma GCC target("avx512f,avx512bw,bmi2")
 
 #include "crossing_batch.h"
 #include "points.h"

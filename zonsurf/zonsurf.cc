@@ -5,8 +5,14 @@
 
 namespace {
 
-mxArray* make_output(const mxArray* set, int) {
-    return zon::new_double_matrix(static_cast<int>(mxGetM(set)), static_cast<int>(mxGetN(set)));
+// The cell array's rows by its columns, trailing dimensions folded into the
+// columns. The column count is formed as n / rows (rows is at least 1, as n is)
+// rather than asked of the host: Octave 7 keeps the memory of a column-count
+// query made on a cell array before its first element is taken, about 80 bytes
+// a call, for good.
+mxArray* make_output(const mxArray* set, int n) {
+    const int rows = static_cast<int>(mxGetM(set));
+    return zon::new_double_matrix(rows, n / rows);
 }
 
 void store(void* out, int, int i, const double* xy, int rows, int distinct) {
