@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix      # the Windows x64 modules
   wine64                          # runs them and their tests here
   clang-14 libclang-rt-14-dev     # libFuzzer for the gateways' fuzz targets
+  qemu-user                       # runs the tests on emulated older CPUs
 )
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

@@ -1,0 +1,68 @@
+function cpu_outputs (mode, file)
+  ## cpu_outputs ("write", FILE): makes a seeded set of polygons and points, runs
+  ## every module on it, and saves inputs and outputs to FILE.
+  ## cpu_outputs ("compare", FILE): runs every module on the inputs saved in FILE
+  ## and fails unless every output has the same bits as the saved one.
+  ## Written on one CPU and compared on others (emulated), it shows that the
+  ## results do not depend on the CPU the modules run on.
+  if (strcmp (mode, "write"))
+    in = make_inputs ();
+  else
+    saved = load (file);
+    in = saved.in;
+  endif
+  out.areas = zonsurf (in.set);
+  out.centroids = zonmid (in.set);
+  out.turns = zonturn (in.set);
+  out.hits = zonhit (in.outline, in.points);
+  out.box_hits = zonhit (in.box, in.points);
+  if (strcmp (mode, "write"))
+    save ("-binary", file, "in", "out");
+    printf ("wrote %d polygons and %d points with their results to %s\n",
+            numel (in.set), rows (in.points), file);
+    return;
+  endif
+  names = fieldnames (out);
+  for i = 1:numel (names)
+    got = out.(names{i});
+    want = saved.out.(names{i});
+    if (islogical (want))
+      same = isequal (got, want);
+    else
+      same = isequal (size (got), size (want)) && ...
+             all ((typecast (got(:), "uint64") == typecast (want(:), "uint64")) | (isnan (got(:)) & isnan (want(:))));
+    endif
+    if (! same)
+      error ("cpu_outputs: %s differ from the reference CPU's", names{i});
+    endif
+    printf ("%s: %d values, the same bits\n", names{i}, numel (got));
+  endfor
+endfunction
+
+function in = make_inputs ()
+  rand ("seed", 8);
+  n = 3000;
+  in.set = cell (1, n);
+  for i = 1:n
+    m = 3 + mod (i, 40);
+    t = 2*pi*(0:m-1)'/m;
+    r = 100 * (0.5 + rand (m, 1));
+    cx = (mod (i, 3) - 1) * 1e6 * (1 + mod (i, 5));
+    cy = 2.5e5 * mod (i, 7);
+    p = [cx + r.*cos(t), cy + r.*sin(t)];
+    if (mod (i, 5) == 0)
+      p(end+1, :) = p(1, :);                  # closed
+    elseif (mod (i, 7) == 0)
+      p = (randi (5, m, 1) - 3) * rand (1, 2);  # on one line: votes decided by rounding
+      p(end+1, :) = p(1, :) + 1;               # never closes, stays 3 or more vertices
+    endif
+    in.set{i} = p;
+  endfor
+  t = 2*pi*(0:299)'/300;
+  r = 0.4 * (1 + 0.15*sin(5*t) + 0.05*cos(13*t));
+  in.outline = [0.5 + r.*cos(t), 0.5 + r.*sin(t)];
+  in.box = [0.2 0.3; 0.8 0.3; 0.8 0.7; 0.2 0.7];
+  [gx, gy] = meshgrid (in.outline(1:7:end, 1), in.outline(1:7:end, 2));
+  scattered = 1.2 * rand (20000, 2) - 0.1;
+  in.points = [scattered; in.outline; in.box; gx(:), gy(:); NaN 0.5; 0.5 Inf; -Inf 0.5];
+endfunction
