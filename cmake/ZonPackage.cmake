@@ -1,0 +1,37 @@
+# `cmake --build build --target octave-package` writes build/zon-<version>.tar.gz:
+# an Octave package whose src/Makefile builds the four modules with mkoctfile
+# from the same sources, flags and arithmetic as this build.
+set(ZON_RELEASE_DATE "2026-12-18")
+set(ZON_PACKAGE_NAME "zon-${PROJECT_VERSION}")
+set(ZON_PACKAGE_STAGE "${CMAKE_BINARY_DIR}/package/${ZON_PACKAGE_NAME}")
+set(ZON_PACKAGE_TARBALL "${CMAKE_BINARY_DIR}/${ZON_PACKAGE_NAME}.tar.gz")
+configure_file(package/DESCRIPTION.in "${CMAKE_BINARY_DIR}/package/DESCRIPTION" @ONLY)
+
+file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS
+  RELATIVE "${CMAKE_SOURCE_DIR}"
+  common/*.h common/*.cc zonsurf/*.h zonsurf/*.cc zonmid/*.h zonmid/*.cc
+  zonturn/*.h zonturn/*.cc zonhit/*.h zonhit/*.cc)
+# The MATLAB build's own pieces are not part of the Octave package.
+list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
+file(GLOB ZON_PACKAGE_HELP CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/package/help/*.m")
+
+set(copies "")
+foreach(f IN LISTS ZON_PACKAGE_SOURCES)
+  list(APPEND copies COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/${f}" "${ZON_PACKAGE_STAGE}/src/${f}")
+endforeach()
+add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_PACKAGE_STAGE}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_PACKAGE_STAGE}/inst" "${ZON_PACKAGE_STAGE}/src/help"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_BINARY_DIR}/package/DESCRIPTION"
+          "${CMAKE_SOURCE_DIR}/package/COPYING" "${CMAKE_SOURCE_DIR}/package/INDEX"
+          "${CMAKE_SOURCE_DIR}/package/NEWS" "${ZON_PACKAGE_STAGE}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZON_PACKAGE_STAGE}/src"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_PACKAGE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
+  ${copies}
+  COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
+          "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
+  DEPENDS package/Makefile package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
+          ${ZON_PACKAGE_HELP} ${ZON_PACKAGE_SOURCES}
+  WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+  VERBATIM)
+add_custom_target(octave-package ALL DEPENDS "${ZON_PACKAGE_TARBALL}")
