@@ -32,7 +32,9 @@ void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
             continue;
         }
         if (!is_real_full_double(a)) fail(msg.not_real_double);
-        if (mxGetN(a) < 2) fail(msg.too_few_columns);
+        // Columns (trailing dimensions folded in) as elements / rows: Octave
+        // answers a column-count query with an allocation per array.
+        if (mxGetNumberOfElements(a) / rows < 2) fail(msg.too_few_columns);
         if (rows >= (std::size_t{1} << 30)) fail(msg.too_many_vertices);
         const auto* xy = static_cast<const double*>(mxGetData(a));
         const int m = static_cast<int>(rows);
