@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -70,7 +73,6 @@ void run(benchmark::State& state, bool cpu_has_it) {
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * points);
 }
 
 void BM_scalar(benchmark::State& st) { run<scalar_loop>(st, true); }
@@ -78,8 +80,7 @@ void BM_sse2(benchmark::State& st) { run<zonhit::points_sse2>(st, true); }
 void BM_avx2(benchmark::State& st) { run<zonhit::points_avx2>(st, __builtin_cpu_supports("avx2")); }
 void BM_avx512(benchmark::State& st) {
     run<zonhit::points_avx512>(
-        st, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("bmi2"));
+        st, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
 }
 void BM_dispatched(benchmark::State& st) { run<zonhit::points_on_this_cpu>(st, true); }
 
@@ -97,4 +98,41 @@ BENCHMARK(BM_dispatched) SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints, after the usual report, each path's fastest time against the scalar
+// loop's at the same M.
+class ratios : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.aggregate_name == "fastest") fastest_[r.run_name.function_name][std::stoi(r.run_name.args)] =
+                    r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nfastest of 5, ratio to the scalar loop at the same M:\n%-12s", "path");
+        for (const auto& [m, t] : fastest_["BM_scalar"]) std::printf("     M=%-4d", m);
+        std::printf("\n");
+        for (const auto& [path, by_m] : fastest_) {
+            if (path == "BM_scalar") continue;
+            std::printf("%-12s", path.c_str() + 3);
+            for (const auto& [m, t] : by_m) std::printf(" %9.1fx", fastest_["BM_scalar"][m] / t);
+            std::printf("\n");
+        }
+    }
+
+  private:
+    std::map<std::string, std::map<int, double>> fastest_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ratios reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
