@@ -80,7 +80,8 @@ void BM_sse2(benchmark::State& st) { run<zonhit::points_sse2>(st, true); }
 void BM_avx2(benchmark::State& st) { run<zonhit::points_avx2>(st, __builtin_cpu_supports("avx2")); }
 void BM_avx512(benchmark::State& st) {
     run<zonhit::points_avx512>(
-        st, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+        st, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("bmi2"));
 }
 void BM_dispatched(benchmark::State& st) { run<zonhit::points_on_this_cpu>(st, true); }
 

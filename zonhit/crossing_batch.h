@@ -78,7 +78,10 @@ inline std::uint64_t crossings(std::uint64_t points, double dx, double dy, doubl
     return flips;
 }
 
-// Flips the flag of every straddling point whose ray crosses its edge.
+// Flips the flag of every straddling point whose ray crosses its edge. A level
+// that can pack the straddling points of an edge densely into vectors does so
+// when there are enough of them to fill its vectors.
+template <class V>
 inline std::uint64_t cross(const straddle* pending, int n, int count, const double* vx,
                            const double* vy, const double* px, const double* py,
                            std::uint64_t inside) {
@@ -87,7 +90,14 @@ inline std::uint64_t cross(const straddle* pending, int n, int count, const doub
         const int j = v == 0 ? count - 1 : v - 1;
         const double dx = vx[j] - vx[v];
         const double dy = vy[j] - vy[v];
-        inside ^= crossings(pending[e].points, dx, dy, vx[v], vy[v], px, py);
+        const std::uint64_t points = pending[e].points;
+        if constexpr (V::dense_crossings) {
+            if (__builtin_popcountll(points) >= V::lanes) {
+                inside ^= V::crossings(points, dx, dy, vx[v], vy[v], px, py);
+                continue;
+            }
+        }
+        inside ^= crossings(points, dx, dy, vx[v], vy[v], px, py);
     }
     return inside;
 }
@@ -121,12 +131,12 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
         pending[n] = {v, points};
         n += points != 0;
         if (n == pending_capacity) {
-            inside = cross(pending, n, count, vx, vy, px, py, inside);
+            inside = cross<V>(pending, n, count, vx, vy, px, py, inside);
             n = 0;
         }
         above_j = above_v;
     }
-    inside = cross(pending, n, count, vx, vy, px, py, inside);
+    inside = cross<V>(pending, n, count, vx, vy, px, py, inside);
     store_flags(inside, U * V::lanes, out);
 }
 

@@ -4,7 +4,8 @@ namespace zonhit {
 
 void points_on_this_cpu(int count, const double* vertices, int k, const double* px,
                         const double* py, unsigned char* out) {
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("bmi2"))
         points_avx512(count, vertices, k, px, py, out);
     else if (__builtin_cpu_supports("avx2"))
         points_avx2(count, vertices, k, px, py, out);

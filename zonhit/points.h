@@ -14,7 +14,7 @@ using points_fn = void(int count, const double* vertices, int k, const double* p
 
 points_fn points_sse2;    // baseline x86-64
 points_fn points_avx2;    // CPUs with AVX2
-points_fn points_avx512;  // CPUs with AVX-512F and AVX-512BW
+points_fn points_avx512;  // CPUs with AVX-512F, AVX-512BW and BMI2
 
 points_fn points_on_this_cpu;
 

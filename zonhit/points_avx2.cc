@@ -10,6 +10,7 @@ namespace {
 
 struct avx2 {
     using reg = __m256d;
+    static constexpr bool dense_crossings = false;
     static constexpr int lanes = 4;
     static reg load(const double* p) { return _mm256_loadu_pd(p); }
     static reg set1(double v) { return _mm256_set1_pd(v); }

@@ -1,7 +1,7 @@
 // Eight points per vector, for CPUs with AVX-512F and AVX-512BW (whose 64-bit
-// masks join eight vectors' comparisons without leaving the mask registers).
-// Everything in this file is compiled for that level (see CMakeLists.txt); it
-// runs only where the CPU has it.
+// masks join eight vectors' comparisons without leaving the mask registers) and
+// BMI2, which every such CPU has. Everything in this file is compiled for that
+// level (see CMakeLists.txt); it runs only where the CPU has it.
 #include <immintrin.h>
 
 #include "crossing_batch.h"
@@ -13,8 +13,38 @@ namespace {
 struct avx512 {
     using reg = __m512d;
     static constexpr int lanes = 8;
+    static constexpr bool dense_crossings = true;
     static reg load(const double* p) { return _mm512_loadu_pd(p); }
     static reg set1(double v) { return _mm512_set1_pd(v); }
+    // The crossings of one edge by many straddling points of a pass (a pass is
+    // 8 vectors): their x and y are packed densely, in the order of their bits,
+    // eight to a vector; each lane makes in_polygon's steps for its point, and
+    // the crossed lanes are deposited back onto the points' bits.
+    static std::uint64_t crossings(std::uint64_t points, double dx, double dy, double xv,
+                                   double yv, const double* px, const double* py) {
+        alignas(64) double xs[72], ys[72];
+        int n = 0;
+        for (int u = 0; u < 8; ++u) {
+            const __mmask8 m = static_cast<__mmask8>(points >> (8 * u));
+            _mm512_storeu_pd(xs + n, _mm512_maskz_compress_pd(m, _mm512_loadu_pd(px + 8 * u)));
+            _mm512_storeu_pd(ys + n, _mm512_maskz_compress_pd(m, _mm512_loadu_pd(py + 8 * u)));
+            n += __builtin_popcount(m);
+        }
+        const __m512d dx_all = _mm512_set1_pd(dx), dy_all = _mm512_set1_pd(dy);
+        const __m512d xv_all = _mm512_set1_pd(xv), yv_all = _mm512_set1_pd(yv);
+        std::uint64_t crossed = 0;
+        for (int c = 0; c < n; c += 8) {
+            const __mmask8 valid = static_cast<__mmask8>(n - c >= 8 ? 0xff : (1u << (n - c)) - 1);
+            const __m512d x = _mm512_maskz_loadu_pd(valid, xs + c);
+            const __m512d y = _mm512_maskz_loadu_pd(valid, ys + c);
+            const __m512d xi = _mm512_add_pd(
+                _mm512_div_pd(_mm512_mul_pd(dx_all, _mm512_sub_pd(y, yv_all)), dy_all), xv_all);
+            crossed |= static_cast<std::uint64_t>(_mm512_mask_cmp_pd_mask(valid, x, xi, _CMP_LT_OQ))
+                       << c;
+        }
+        return _pdep_u64(crossed, points);
+    }
+
     static __mmask8 ge(reg y, reg c) { return _mm512_cmp_pd_mask(y, c, _CMP_GE_OQ); }
     template <int U>
     static std::uint64_t at_or_above(const reg* y, reg c) {

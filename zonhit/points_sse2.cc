@@ -9,6 +9,7 @@ namespace {
 
 struct sse2 {
     using reg = __m128d;
+    static constexpr bool dense_crossings = false;
     static constexpr int lanes = 2;
     static reg load(const double* p) { return _mm_loadu_pd(p); }
     static reg set1(double v) { return _mm_set1_pd(v); }

@@ -30,7 +30,8 @@ std::vector<level> levels() {
         {"sse2", zonhit::points_sse2, true},
         {"avx2", zonhit::points_avx2, __builtin_cpu_supports("avx2") != 0},
         {"avx512", zonhit::points_avx512,
-         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")},
+         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("bmi2")},
         {"dispatched", zonhit::points_on_this_cpu, true},
     };
 }
