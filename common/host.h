@@ -34,5 +34,7 @@ inline bool is_real_full_double(const mxArray* a) {
 
 // The largest count the modules hold: 32-bit signed ints.
 constexpr std::size_t max_count = 0x7fffffff;
+// The largest row count of a vertex array: every offset up to 2 * rows fits.
+constexpr std::size_t max_vertex_rows = (std::size_t{1} << 30) - 1;
 
 }  // namespace zon

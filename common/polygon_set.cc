@@ -35,7 +35,7 @@ void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
         // Columns (trailing dimensions folded in) as elements / rows: Octave
         // answers a column-count query with an allocation per array.
         if (mxGetNumberOfElements(a) / rows < 2) fail(msg.too_few_columns);
-        if (rows >= (std::size_t{1} << 30)) fail(msg.too_many_vertices);
+        if (rows > max_vertex_rows) fail(msg.too_many_vertices);
         const auto* xy = static_cast<const double*>(mxGetData(a));
         const int m = static_cast<int>(rows);
         int distinct = 0;

@@ -16,7 +16,7 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     const std::size_t m = mxGetM(polygon);
     if (polygon_cols != 2 || m < 3) zon::fail(ZONHIT_PREFIX "empty input polygon or wrong layout.");
     if (!zon::is_real_full_double(polygon)) zon::fail(ZONHIT_PREFIX "polygon must be a real double matrix.");
-    if (m >= (std::size_t{1} << 30)) zon::fail(ZONHIT_PREFIX "polygon must have fewer than 2^30 vertices.");
+    if (m > zon::max_vertex_rows) zon::fail(ZONHIT_PREFIX "polygon must have fewer than 2^30 vertices.");
     const auto* vertices = static_cast<const double*>(mxGetData(polygon));
 
     const mxArray* points = prhs[1];
