@@ -4,9 +4,10 @@
 # ends the run); ZON_FUZZ also instruments it for libFuzzer (clang only).
 option(ZON_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(ZON_FUZZ "Build the gateways' fuzz targets (clang; implies ZON_SANITIZE)" OFF)
+set(ZON_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(ZON_SANITIZE_FLAGS "")
 if(ZON_SANITIZE OR ZON_FUZZ)
-  set(ZON_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  set(ZON_SANITIZE_FLAGS ${ZON_SANITIZER_FLAGS})
 endif()
 if(ZON_FUZZ)
   list(APPEND ZON_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)

@@ -12,9 +12,24 @@ namespace zonhit {
 using points_fn = void(int count, const double* vertices, int k, const double* px,
                        const double* py, unsigned char* out);
 
+// Each level on the CPU's own instructions.
+namespace native {
 points_fn points_sse2;    // baseline x86-64
 points_fn points_avx2;    // CPUs with AVX2
 points_fn points_avx512;  // CPUs with AVX-512F, AVX-512BW and BMI2
+}  // namespace native
+using native::points_avx2;
+using native::points_avx512;
+using native::points_sse2;
+
+// The same sources compiled for baseline x86-64 against scalar stand-ins of
+// their intrinsics: every level runs on every CPU, for the tests only. Never
+// linked into a module.
+namespace emulated {
+points_fn points_sse2;
+points_fn points_avx2;
+points_fn points_avx512;
+}  // namespace emulated
 
 points_fn points_on_this_cpu;
 

@@ -1,8 +1,7 @@
 // Four points per vector, for CPUs with AVX2. Everything in this file is
 // compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
-#include <immintrin.h>
-
 #include "crossing_batch.h"
+#include "intrinsics.h"
 #include "points.h"
 
 namespace zonhit {
@@ -24,9 +23,12 @@ struct avx2 {
 
 }  // namespace
 
+namespace ZONHIT_LEVEL {
+
 void points_avx2(int count, const double* vertices, int k, const double* px, const double* py,
                  unsigned char* out) {
     crossing_points<avx2, 16>(count, vertices, k, px, py, out);
 }
 
+}  // namespace ZONHIT_LEVEL
 }  // namespace zonhit

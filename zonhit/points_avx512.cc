@@ -2,9 +2,8 @@
 // masks join eight vectors' comparisons without leaving the mask registers) and
 // BMI2, which every such CPU has. Everything in this file is compiled for that
 // level (see CMakeLists.txt); it runs only where the CPU has it.
-#include <immintrin.h>
-
 #include "crossing_batch.h"
+#include "intrinsics.h"
 #include "points.h"
 
 namespace zonhit {
@@ -16,18 +15,24 @@ struct avx512 {
     static constexpr bool dense_crossings = true;
     static reg load(const double* p) { return _mm512_loadu_pd(p); }
     static reg set1(double v) { return _mm512_set1_pd(v); }
-    // The crossings of one edge by many straddling points of a pass (a pass is
-    // 8 vectors): their x and y are packed densely, in the order of their bits,
-    // eight to a vector; each lane makes in_polygon's steps for its point, and
-    // the crossed lanes are deposited back onto the points' bits.
+    // The crossings of one edge by many straddling points of a pass: their x
+    // and y are packed densely, in the order of their bits, eight to a vector;
+    // each lane makes in_polygon's steps for its point, and the crossed lanes
+    // are deposited back onto the points' bits.
+    //
+    // A pass may hold fewer than 64 points (a single vector of 8 at the end of
+    // the points), so only the straddling points themselves are read: each
+    // group of eight is loaded with its straddle bits as the load mask, and the
+    // walk ends with the last group that has one. Nothing past the last
+    // straddling point, and so nothing past the pass, is touched.
     static std::uint64_t crossings(std::uint64_t points, double dx, double dy, double xv,
                                    double yv, const double* px, const double* py) {
         alignas(64) double xs[72], ys[72];
         int n = 0;
-        for (int u = 0; u < 8; ++u) {
+        for (int u = 0; u < 8 && (points >> (8 * u)) != 0; ++u) {
             const __mmask8 m = static_cast<__mmask8>(points >> (8 * u));
-            _mm512_storeu_pd(xs + n, _mm512_maskz_compress_pd(m, _mm512_loadu_pd(px + 8 * u)));
-            _mm512_storeu_pd(ys + n, _mm512_maskz_compress_pd(m, _mm512_loadu_pd(py + 8 * u)));
+            _mm512_storeu_pd(xs + n, _mm512_maskz_compress_pd(m, _mm512_maskz_loadu_pd(m, px + 8 * u)));
+            _mm512_storeu_pd(ys + n, _mm512_maskz_compress_pd(m, _mm512_maskz_loadu_pd(m, py + 8 * u)));
             n += __builtin_popcount(m);
         }
         const __m512d dx_all = _mm512_set1_pd(dx), dy_all = _mm512_set1_pd(dy);
@@ -64,9 +69,12 @@ struct avx512 {
 
 }  // namespace
 
+namespace ZONHIT_LEVEL {
+
 void points_avx512(int count, const double* vertices, int k, const double* px, const double* py,
                    unsigned char* out) {
     crossing_points<avx512, 8>(count, vertices, k, px, py, out);
 }
 
+}  // namespace ZONHIT_LEVEL
 }  // namespace zonhit

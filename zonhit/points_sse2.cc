@@ -1,7 +1,6 @@
 // Two points per vector, with the SSE2 instructions every x86-64 CPU has.
-#include <emmintrin.h>
-
 #include "crossing_batch.h"
+#include "intrinsics.h"
 #include "points.h"
 
 namespace zonhit {
@@ -22,9 +21,12 @@ struct sse2 {
 
 }  // namespace
 
+namespace ZONHIT_LEVEL {
+
 void points_sse2(int count, const double* vertices, int k, const double* px, const double* py,
                  unsigned char* out) {
     crossing_points<sse2, 8>(count, vertices, k, px, py, out);
 }
 
+}  // namespace ZONHIT_LEVEL
 }  // namespace zonhit

@@ -64,6 +64,8 @@ mxArray* value(bytes& in, int depth) {
         if (d == 0 && b >= 0xf8) {
             dims[d] = huge[b & 3];
             reported_only = true;
+        } else if (d == 0 && b >= 0xc0 && kind % 10 < 2) {
+            dims[d] = 6 + (b - 0xc0) * 4u;  // a double array of 6 to 230 rows: whole vector passes
         } else {
             dims[d] = b % 6;
         }
@@ -99,6 +101,10 @@ mxArray* value(bytes& in, int depth) {
 
 }  // namespace
 
+#if ZON_FUZZ_POINT_LEVELS
+void check_every_level(int nrhs, const mxArray* const* prhs);  // fuzz_levels.cc
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bytes in(data, size);
     const int nrhs = in.next() % 4;
@@ -109,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mxArray* plhs[1] = {nullptr};
     const char* message = nullptr;
     standin_call(mexFunction, 1 + in.next() % 2, plhs, nrhs, prhs.data(), &message);
+#if ZON_FUZZ_POINT_LEVELS
+    check_every_level(nrhs, prhs.data());
+#endif
     standin_destroy(plhs[0]);
     for (mxArray* a : inputs) standin_destroy(a);
     return 0;

@@ -2,15 +2,24 @@
 // polygon sets chosen to meet every comparison's edge: points on vertices, on
 // edge midpoints and on the grid through all vertex coordinates; NaN and
 // infinities in points and vertices; repeated vertices, closed rings, horizontal
-// edges; and point counts that leave every tail length of every path.
+// edges; point counts that leave every tail length of every path; and straddle
+// patterns that take every branch: no point of a pass straddling an edge, some,
+// every point of a pass on one row or on one edge.
+//
+// Every level runs: on the CPU's instructions where it has them, and always on
+// the scalar stand-ins of its intrinsics (the tests' emulated build). Each test's
+// name says which of the two ran. Points, vertices and flags live in arrays of
+// exactly their size (fenced.h), so any access past them fails the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "fenced.h"
 #include "in_polygon.h"
 #include "points.h"
 
@@ -19,20 +28,26 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
+bool cpu_has_avx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("bmi2");
+}
+
+// A level: its entry point on the real instructions, whether this CPU can run
+// them, and the same source on the stand-ins.
 struct level {
     const char* name;
-    zonhit::points_fn* run;
-    bool available;
+    zonhit::points_fn* native;
+    bool cpu_has_it;
+    zonhit::points_fn* emulated;
 };
 
 std::vector<level> levels() {
     return {
-        {"sse2", zonhit::points_sse2, true},
-        {"avx2", zonhit::points_avx2, __builtin_cpu_supports("avx2") != 0},
-        {"avx512", zonhit::points_avx512,
-         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("bmi2")},
-        {"dispatched", zonhit::points_on_this_cpu, true},
+        {"sse2", zonhit::points_sse2, true, zonhit::emulated::points_sse2},
+        {"avx2", zonhit::points_avx2, __builtin_cpu_supports("avx2") != 0, zonhit::emulated::points_avx2},
+        {"avx512", zonhit::points_avx512, cpu_has_avx512(), zonhit::emulated::points_avx512},
+        {"dispatched", zonhit::points_on_this_cpu, true, nullptr},
     };
 }
 
@@ -101,50 +116,133 @@ std::vector<std::pair<std::string, ring>> polygons(std::mt19937_64& rng) {
     return p;
 }
 
-TEST(PointsPaths, EqualTheDefinitionOnEveryPointAndTail) {
-    std::mt19937_64 rng(424242);
-    for (const auto& [name, r] : polygons(rng)) {
-        const std::vector<double> vertices = storage(r);
-        const int m = static_cast<int>(r.size());
-        const auto pts = adversarial_points(r, rng);
-        const int total = static_cast<int>(pts.size());
-        std::vector<double> px(pts.size()), py(pts.size());
-        std::vector<unsigned char> want(pts.size());
-        for (int i = 0; i < total; ++i) {
-            px[size_t(i)] = pts[size_t(i)].first;
-            py[size_t(i)] = pts[size_t(i)].second;
-            want[size_t(i)] = static_cast<unsigned char>(in_polygon(m, vertices.data(), px[size_t(i)], py[size_t(i)]));
+// Point sets by how they straddle the polygon's edges, each long enough for
+// several passes of every level.
+struct point_set {
+    std::string name;
+    std::vector<double> px, py;
+};
+
+std::vector<point_set> straddle_patterns(const ring& r, std::mt19937_64& rng) {
+    double xmin = inf, xmax = -inf, ymin = inf, ymax = -inf;
+    for (auto [x, y] : r)
+        if (std::isfinite(x) && std::isfinite(y)) {
+            xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+            ymin = std::min(ymin, y), ymax = std::max(ymax, y);
         }
-        for (const level& l : levels()) {
-            if (!l.available) continue;
-            // K = 0 .. 140 from several offsets, then everything: every length of
-            // every wide pass, single vector and scalar tail.
-            for (int offset : {0, 1, 7}) {
-                for (int k = 0; k <= 140 && offset + k <= total; ++k) {
-                    std::vector<unsigned char> out(size_t(k) + 16, 0xAA);
-                    l.run(m, vertices.data(), k, px.data() + offset, py.data() + offset, out.data());
-                    for (int i = 0; i < k; ++i)
-                        ASSERT_EQ(out[size_t(i)], want[size_t(offset + i)])
-                            << l.name << ", " << name << ", k " << k << ", point (" << px[size_t(offset + i)]
-                            << ", " << py[size_t(offset + i)] << ")";
-                    for (size_t g = size_t(k); g < out.size(); ++g)
-                        ASSERT_EQ(out[g], 0xAA) << l.name << " wrote past k = " << k;
-                }
-            }
-            std::vector<unsigned char> out(pts.size());
-            l.run(m, vertices.data(), total, px.data(), py.data(), out.data());
-            ASSERT_EQ(out, want) << l.name << ", " << name << ", all " << total << " points";
+    if (xmin > xmax) xmin = ymin = -1, xmax = ymax = 1;
+    // A row through the middle, on a vertex's height when there is one between.
+    double row = (ymin + ymax) / 2;
+    for (auto [x, y] : r)
+        if (std::isfinite(y) && y > ymin && y < ymax) row = y;
+    // The first edge with distinct finite ends.
+    std::pair<double, double> a{xmin, ymin}, b{xmax, ymax};
+    for (size_t i = 0; i < r.size(); ++i) {
+        const auto p = r[i], q = r[(i + 1) % r.size()];
+        if (std::isfinite(p.first + p.second + q.first + q.second) && p.second != q.second) {
+            a = p, b = q;
+            break;
         }
     }
+    constexpr int n = 256;
+    std::uniform_real_distribution<double> across(xmin - 1, xmax + 1);
+    point_set none{"no straddles", {}, {}}, some{"mixed", {}, {}}, one_row{"one row", {}, {}},
+        on_edge{"on one edge", {}, {}}, alternate{"every other on one row", {}, {}};
+    const auto adversarial = adversarial_points(r, rng);
+    for (int i = 0; i < n; ++i) {
+        const double x = i % 5 == 0 ? r[size_t(i) % r.size()].first : across(rng);
+        none.px.push_back(x), none.py.push_back(ymax + 1);
+        one_row.px.push_back(x), one_row.py.push_back(row);
+        const double t = (i % 64) / 64.0;
+        on_edge.px.push_back(a.first + t * (b.first - a.first));
+        on_edge.py.push_back(a.second + t * (b.second - a.second));
+        alternate.px.push_back(x), alternate.py.push_back(i % 2 ? row : ymax + 1);
+        const auto& q = adversarial[size_t(i) % adversarial.size()];
+        some.px.push_back(q.first), some.py.push_back(q.second);
+    }
+    return {none, some, one_row, on_edge, alternate};
 }
+
+// Runs one path over every polygon, pattern, offset and point count, each call
+// on arrays of exactly its size, against the definition; counts the calls made.
+void run_everywhere(zonhit::points_fn* path, const std::string& what, long& calls) {
+    std::mt19937_64 rng(424242);
+    for (const auto& [name, r] : polygons(rng)) {
+        const int m = static_cast<int>(r.size());
+        const fenced<double> vertices(storage(r));
+        std::vector<int> counts;
+        for (int k = 0; k <= 200; ++k)  // every remainder of every level, up to three wide passes
+            if (m <= 12 || k <= 72 || (k >= 120 && k <= 136) || k >= 190) counts.push_back(k);
+        for (const point_set& s : straddle_patterns(r, rng)) {
+            for (int offset : {0, 3}) {
+                for (int k : counts) {
+                    const fenced<double> px(s.px.data() + offset, size_t(k));
+                    const fenced<double> py(s.py.data() + offset, size_t(k));
+                    fenced<unsigned char> out{size_t(k)};
+                    path(m, vertices.data(), k, px.data(), py.data(), out.data());
+                    ++calls;
+                    for (int i = 0; i < k; ++i)
+                        ASSERT_EQ(out[size_t(i)], in_polygon(m, vertices.data(), px[size_t(i)], py[size_t(i)]))
+                            << what << ", " << name << ", " << s.name << ", offset " << offset << ", k " << k
+                            << ", point " << i << " (" << px[size_t(i)] << ", " << py[size_t(i)] << ")";
+                }
+            }
+        }
+        // All adversarial points in one call.
+        const auto pts = adversarial_points(r, rng);
+        std::vector<double> ax, ay;
+        for (auto [x, y] : pts) ax.push_back(x), ay.push_back(y);
+        const fenced<double> px(ax), py(ay);
+        fenced<unsigned char> out{ax.size()};
+        const int total = static_cast<int>(ax.size());
+        path(m, vertices.data(), total, px.data(), py.data(), out.data());
+        ++calls;
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ(out[size_t(i)], in_polygon(m, vertices.data(), ax[size_t(i)], ay[size_t(i)]))
+                << what << ", " << name << ", all " << total << " points, point " << i;
+    }
+}
+
+// One test per level, named for what it runs on: "_native" (the CPU's
+// instructions), "_on_standins", both, or "_on_neither", which fails.
+class level_test : public testing::Test {
+  public:
+    explicit level_test(level l) : l_(l) {}
+    void TestBody() override {
+        long calls = 0;
+        if (l_.cpu_has_it) run_everywhere(l_.native, std::string(l_.name) + " on the CPU", calls);
+        if (HasFatalFailure()) return;
+        if (l_.emulated != nullptr) run_everywhere(l_.emulated, std::string(l_.name) + " on stand-ins", calls);
+        EXPECT_GT(calls, 0) << l_.name << " ran neither on the CPU nor on stand-ins";
+    }
+
+  private:
+    level l_;
+};
+
+std::string ran_on(const level& l) {
+    if (l.cpu_has_it && l.emulated) return "_native_and_on_standins";
+    if (l.cpu_has_it) return "_native";
+    if (l.emulated) return "_on_standins";
+    return "_on_neither";
+}
+
+const bool registered = [] {
+    for (const level& l : levels())
+        testing::RegisterTest("PointsLevel", (l.name + ran_on(l)).c_str(), nullptr, nullptr, __FILE__,
+                              __LINE__, [l]() -> testing::Test* { return new level_test(l); });
+    return true;
+}();
 
 TEST(PointsPaths, NoVerticesGiveOutsideAndReadNothing) {
     const double px[20] = {}, py[20] = {};
     for (const level& l : levels()) {
-        if (!l.available) continue;
-        std::vector<unsigned char> out(20, 7);
-        l.run(0, nullptr, 20, px, py, out.data());
-        EXPECT_EQ(out, std::vector<unsigned char>(20, 0)) << l.name;
+        for (zonhit::points_fn* path : {l.cpu_has_it ? l.native : nullptr, l.emulated}) {
+            if (path == nullptr) continue;
+            std::vector<unsigned char> out(20, 7);
+            path(0, nullptr, 20, px, py, out.data());
+            EXPECT_EQ(out, std::vector<unsigned char>(20, 0)) << l.name;
+        }
     }
     EXPECT_EQ(in_polygon(0, nullptr, 0.5, 0.5), 0);
 }

@@ -1,0 +1,196 @@
+// The scalar stand-ins of the point paths' intrinsics against the real
+// instructions, bit for bit, on the same inputs: signed zeros, infinities,
+// NaNs with payloads (quiet and signalling), subnormals, the extremes, and
+// random doubles, in every lane, with every mask of eight lanes. A level whose
+// instructions this CPU lacks is skipped here, and says so; its stand-ins are
+// then checked on a CPU that has it.
+#include <gtest/gtest.h>
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "emulated_intrinsics.h"
+
+namespace em = zonhit::emulated;
+
+namespace {
+
+static_assert(_CMP_GE_OQ == em::lanes::cmp_ge_oq && _CMP_LT_OQ == em::lanes::cmp_lt_oq);
+static_assert(sizeof(em::__m128d) == sizeof(__m128d) && sizeof(em::__m256d) == sizeof(__m256d) &&
+              sizeof(em::__m512d) == sizeof(__m512d));
+
+double from_bits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+// Values that meet every special case of the operations, then random ones.
+std::vector<double> values() {
+    using lim = std::numeric_limits<double>;
+    std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 0.1, -3.5, 1e300, -1e300, lim::max(), -lim::max(),
+                             lim::min(), -lim::min(), lim::denorm_min(), -lim::denorm_min(), 2.5e-310,
+                             lim::infinity(), -lim::infinity(), lim::quiet_NaN(),
+                             from_bits(0xfff8000000000123ull),   // negative quiet NaN with a payload
+                             from_bits(0x7ff0000000000001ull),   // signalling NaN
+                             from_bits(0x7ff4000000abcdefull)};  // signalling NaN with a payload
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> u(-4, 4);
+    for (int i = 0; i < 40; ++i) v.push_back(u(rng));
+    for (int i = 0; i < 20; ++i) v.push_back(from_bits(rng()));  // any bits
+    return v;
+}
+
+// Every value in every lane: lane l of vector i holds values[(i + l * step) % n].
+// The second operand of a test is the same vector every fourth time, so that
+// equal operands meet every comparison.
+std::vector<double> lanes_of(const std::vector<double>& v, int lanes, int i, int step) {
+    std::vector<double> out;
+    for (int l = 0; l < lanes; ++l) out.push_back(v[(size_t(i) + size_t(l) * size_t(step)) % v.size()]);
+    return out;
+}
+
+// The real instruction with its operands in the order written: the first
+// argument is the instruction's first source. (An intrinsic of a commutative
+// operation leaves the compiler free to swap them, and which NaN comes out of
+// two NaN operands depends on that order.)
+#define ZON_REAL_OP(instruction, constraint, type, a, b)                                       \
+    __extension__({                                                                            \
+        type r_;                                                                               \
+        asm(instruction " %2, %1, %0" : "=" constraint(r_) : constraint(a), constraint(b)); \
+        r_;                                                                                    \
+    })
+
+template <class A, class B>
+::testing::AssertionResult same_bits(const A& emulated, const B& real) {
+    static_assert(sizeof(A) == sizeof(B));
+    if (std::memcmp(&emulated, &real, sizeof(A)) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the stand-in's bits differ from the instruction's";
+}
+
+TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
+    const auto v = values();
+    for (int i = 0; i < int(v.size()); ++i) {
+        for (int step : {1, 5, 17}) {
+            const auto a = lanes_of(v, 2, i, step), b = i % 4 ? lanes_of(v, 2, i + 3, step + 1) : a;
+            const __m128d ra = _mm_loadu_pd(a.data()), rb = _mm_loadu_pd(b.data());
+            const em::__m128d ea = em::_mm_loadu_pd(a.data()), eb = em::_mm_loadu_pd(b.data());
+            ASSERT_TRUE(same_bits(ea, ra));
+            ASSERT_TRUE(same_bits(em::_mm_set1_pd(a[0]), _mm_set1_pd(a[0])));
+            ASSERT_TRUE(same_bits(em::_mm_cmpge_pd(ea, eb), _mm_cmpge_pd(ra, rb))) << a[0] << " >= " << b[0];
+            ASSERT_EQ(em::_mm_movemask_pd(ea), _mm_movemask_pd(ra));
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void avx2_against_stand_ins() {
+    const auto v = values();
+    for (int i = 0; i < int(v.size()); ++i) {
+        for (int step : {1, 5, 17}) {
+            const auto a = lanes_of(v, 4, i, step), b = i % 4 ? lanes_of(v, 4, i + 3, step + 1) : a;
+            const __m256d ra = _mm256_loadu_pd(a.data()), rb = _mm256_loadu_pd(b.data());
+            const em::__m256d ea = em::_mm256_loadu_pd(a.data()), eb = em::_mm256_loadu_pd(b.data());
+            ASSERT_TRUE(same_bits(ea, ra));
+            ASSERT_TRUE(same_bits(em::_mm256_set1_pd(a[0]), _mm256_set1_pd(a[0])));
+            ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_GE_OQ), _mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
+            ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_LT_OQ), _mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
+            ASSERT_EQ(em::_mm256_movemask_pd(ea), _mm256_movemask_pd(ra));
+        }
+    }
+}
+
+TEST(EmulatedIntrinsics, Avx2MatchTheInstructions) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
+    avx2_against_stand_ins();
+}
+
+__attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins() {
+    const auto v = values();
+    for (int i = 0; i < int(v.size()); ++i) {
+        for (int step : {1, 5, 17}) {
+            const auto a = lanes_of(v, 8, i, step), b = i % 4 ? lanes_of(v, 8, i + 3, step + 1) : a;
+            const __m512d ra = _mm512_loadu_pd(a.data()), rb = _mm512_loadu_pd(b.data());
+            const em::__m512d ea = em::_mm512_loadu_pd(a.data()), eb = em::_mm512_loadu_pd(b.data());
+            ASSERT_TRUE(same_bits(ea, ra));
+            ASSERT_TRUE(same_bits(em::_mm512_set1_pd(a[0]), _mm512_set1_pd(a[0])));
+            ASSERT_TRUE(same_bits(em::_mm512_add_pd(ea, eb), ZON_REAL_OP("vaddpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_sub_pd(ea, eb), ZON_REAL_OP("vsubpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_mul_pd(ea, eb), ZON_REAL_OP("vmulpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_div_pd(ea, eb), ZON_REAL_OP("vdivpd", "v", __m512d, ra, rb)));
+            ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_GE_OQ));
+            ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_LT_OQ));
+            for (unsigned k = 0; k < 256; ++k) {
+                const auto m = static_cast<__mmask8>(k);
+                ASSERT_TRUE(same_bits(em::_mm512_maskz_loadu_pd(m, a.data()), _mm512_maskz_loadu_pd(m, a.data())));
+                ASSERT_TRUE(same_bits(em::_mm512_maskz_compress_pd(m, ea), _mm512_maskz_compress_pd(m, ra)));
+                ASSERT_EQ(em::_mm512_mask_cmp_pd_mask(m, ea, eb, _CMP_LT_OQ),
+                          _mm512_mask_cmp_pd_mask(m, ra, rb, _CMP_LT_OQ));
+            }
+            double es[8], rs[8];
+            em::_mm512_storeu_pd(es, ea);
+            _mm512_storeu_pd(rs, ra);
+            ASSERT_EQ(std::memcmp(es, rs, sizeof es), 0);
+        }
+    }
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = rng(), b = i % 2 ? rng() : rng() & rng() & rng();
+        ASSERT_EQ(em::_pdep_u64(a, b), _pdep_u64(a, b));
+        ASSERT_EQ(em::_mm512_kunpackb(static_cast<__mmask16>(a), static_cast<__mmask16>(b)),
+                  _mm512_kunpackb(static_cast<__mmask16>(a), static_cast<__mmask16>(b)));
+        ASSERT_EQ(em::_mm512_kunpackw(static_cast<__mmask32>(a), static_cast<__mmask32>(b)),
+                  _mm512_kunpackw(static_cast<__mmask32>(a), static_cast<__mmask32>(b)));
+        ASSERT_EQ(em::_mm512_kunpackd(a, b), _mm512_kunpackd(a, b));
+        ASSERT_EQ(em::_cvtmask64_u64(a), _cvtmask64_u64(a));
+    }
+}
+
+// Where AVX-512 is missing, what of its stand-ins the CPU can still check: the
+// lane arithmetic and comparisons against the same operations of AVX (one
+// IEEE operation per lane, the same rules for NaN operands), and pdep, which
+// is BMI2's.
+__attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
+    const auto v = values();
+    for (int i = 0; i < int(v.size()); ++i) {
+        for (int step : {1, 5, 17}) {
+            const auto a = lanes_of(v, 8, i, step), b = i % 4 ? lanes_of(v, 8, i + 3, step + 1) : a;
+            const em::__m512d ea = em::_mm512_loadu_pd(a.data()), eb = em::_mm512_loadu_pd(b.data());
+            const em::__m512d sum = em::_mm512_add_pd(ea, eb), difference = em::_mm512_sub_pd(ea, eb),
+                              product = em::_mm512_mul_pd(ea, eb), quotient = em::_mm512_div_pd(ea, eb);
+            for (int h = 0; h < 2; ++h) {
+                const __m256d ra = _mm256_loadu_pd(ea.lane + 4 * h), rb = _mm256_loadu_pd(eb.lane + 4 * h);
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(sum.lane + 4 * h), ZON_REAL_OP("vaddpd", "x", __m256d, ra, rb)));
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(difference.lane + 4 * h), ZON_REAL_OP("vsubpd", "x", __m256d, ra, rb)));
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(product.lane + 4 * h), ZON_REAL_OP("vmulpd", "x", __m256d, ra, rb)));
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(quotient.lane + 4 * h), ZON_REAL_OP("vdivpd", "x", __m256d, ra, rb)));
+                ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ) >> (4 * h)) & 0xf,
+                          _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
+                ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ) >> (4 * h)) & 0xf,
+                          _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
+            }
+        }
+    }
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = rng(), b = i % 2 ? rng() : rng() & rng() & rng();  // sparse masks too
+        ASSERT_EQ(em::_pdep_u64(a, b), _pdep_u64(a, b));
+    }
+}
+
+TEST(EmulatedIntrinsics, Avx512LanesMatchAvxAndBmi2) {
+    if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")))
+        GTEST_SKIP() << "this CPU lacks AVX2 or BMI2";
+    avx512_lanes_against_avx();
+}
+
+TEST(EmulatedIntrinsics, Avx512MatchTheInstructions) {
+    if (!(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")))
+        GTEST_SKIP() << "this CPU lacks AVX-512F, AVX-512BW or BMI2: its stand-ins were not compared";
+    avx512_against_stand_ins();
+}
+
+}  // namespace

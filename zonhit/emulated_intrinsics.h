@@ -1,0 +1,192 @@
+// Scalar stand-ins of exactly the vector intrinsics the point paths use, so that
+// each level's source can be compiled a second time for baseline x86-64 and run,
+// under the sanitizers, on a CPU that lacks the level.
+//
+// Written from the instructions' documented semantics, lane by lane, and making
+// the same memory accesses as the instruction: a full-width load or store
+// touches every byte of its width, a masked load only its enabled lanes. The
+// arithmetic is one IEEE operation per lane, as the vector instruction makes it
+// (the build keeps every operation unfused). The names and signatures are the
+// intrinsics' own, inside namespace zonhit::emulated; a level source compiled
+// with ZONHIT_EMULATED_INTRINSICS sees them instead of <immintrin.h>'s. The
+// test of this header checks every stand-in against the real instruction, bit
+// for bit, wherever the CPU has it.
+//
+// A stand-in for an intrinsic a level starts to use must be added here (and to
+// that test); the level's emulated build fails to compile until it is.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zonhit::emulated {
+
+// Vector registers as arrays of lanes; masks as the integers they are.
+struct __m128d { double lane[2]; };
+struct __m256d { double lane[4]; };
+struct __m512d { double lane[8]; };
+using __mmask8 = unsigned char;
+using __mmask16 = unsigned short;
+using __mmask32 = unsigned int;
+using __mmask64 = unsigned long long;
+
+namespace lanes {
+
+inline std::uint64_t bits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+inline double all_or_none(bool set) {
+    const std::uint64_t b = set ? ~std::uint64_t{0} : 0;
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+// The comparison predicates the paths use; the others stop the program rather
+// than answer wrongly.
+constexpr int cmp_lt_oq = 0x11;
+constexpr int cmp_ge_oq = 0x1d;
+inline bool compare(double a, double b, int predicate) {
+    switch (predicate) {
+        case cmp_lt_oq: return a < b;   // ordered: false where either is NaN
+        case cmp_ge_oq: return a >= b;  // ordered: false where either is NaN
+        default: __builtin_trap();
+    }
+}
+
+// One arithmetic operation on one lane. Where an operand is NaN the result is
+// the first NaN operand, quieted, as the instructions define; the compiler may
+// swap the operands of a commutative operation, so this is not left to it.
+inline double quieted(double a) {
+    const std::uint64_t b = bits(a) | (std::uint64_t{1} << 51);
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+template <class Op>
+inline double arith(double a, double b, Op op) {
+    if (a != a) return quieted(a);
+    if (b != b) return quieted(b);
+    return op(a, b);  // a NaN made here is the default NaN, as the instruction's
+}
+
+template <class R>
+inline R load(const double* p) {
+    R r;
+    for (int l = 0; l < int(sizeof r.lane / sizeof(double)); ++l) r.lane[l] = p[l];
+    return r;
+}
+template <class R>
+inline R broadcast(double v) {
+    R r;
+    for (double& x : r.lane) x = v;
+    return r;
+}
+template <class R>
+inline int sign_bits(R a) {
+    int m = 0;
+    for (int l = 0; l < int(sizeof a.lane / sizeof(double)); ++l)
+        m |= static_cast<int>(bits(a.lane[l]) >> 63) << l;
+    return m;
+}
+template <class R>
+inline R compare_all(R a, R b, int predicate) {
+    R r;
+    for (int l = 0; l < int(sizeof r.lane / sizeof(double)); ++l)
+        r.lane[l] = all_or_none(compare(a.lane[l], b.lane[l], predicate));
+    return r;
+}
+
+}  // namespace lanes
+
+#ifndef _CMP_LT_OQ
+#define _CMP_LT_OQ 0x11
+#endif
+#ifndef _CMP_GE_OQ
+#define _CMP_GE_OQ 0x1d
+#endif
+
+// SSE2
+inline __m128d _mm_loadu_pd(const double* p) { return lanes::load<__m128d>(p); }
+inline __m128d _mm_set1_pd(double v) { return lanes::broadcast<__m128d>(v); }
+// cmpltpd with the operands swapped: a >= b, false where either is NaN.
+inline __m128d _mm_cmpge_pd(__m128d a, __m128d b) { return lanes::compare_all(a, b, lanes::cmp_ge_oq); }
+inline int _mm_movemask_pd(__m128d a) { return lanes::sign_bits(a); }
+
+// AVX
+inline __m256d _mm256_loadu_pd(const double* p) { return lanes::load<__m256d>(p); }
+inline __m256d _mm256_set1_pd(double v) { return lanes::broadcast<__m256d>(v); }
+inline __m256d _mm256_cmp_pd(__m256d a, __m256d b, int predicate) { return lanes::compare_all(a, b, predicate); }
+inline int _mm256_movemask_pd(__m256d a) { return lanes::sign_bits(a); }
+
+// AVX-512F
+inline __m512d _mm512_loadu_pd(const double* p) { return lanes::load<__m512d>(p); }
+// Reads only the lanes whose mask bit is set; the others are zero.
+inline __m512d _mm512_maskz_loadu_pd(__mmask8 k, const double* p) {
+    __m512d r;
+    for (int l = 0; l < 8; ++l) r.lane[l] = (k >> l) & 1 ? p[l] : 0.0;
+    return r;
+}
+inline void _mm512_storeu_pd(double* p, __m512d a) {
+    for (int l = 0; l < 8; ++l) p[l] = a.lane[l];
+}
+inline __m512d _mm512_set1_pd(double v) { return lanes::broadcast<__m512d>(v); }
+// The enabled lanes of a, in order, in the low lanes; zero above them.
+inline __m512d _mm512_maskz_compress_pd(__mmask8 k, __m512d a) {
+    __m512d r = lanes::broadcast<__m512d>(0.0);
+    int n = 0;
+    for (int l = 0; l < 8; ++l)
+        if ((k >> l) & 1) r.lane[n++] = a.lane[l];
+    return r;
+}
+inline __m512d _mm512_add_pd(__m512d a, __m512d b) {
+    for (int l = 0; l < 8; ++l)
+        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x + y; });
+    return a;
+}
+inline __m512d _mm512_sub_pd(__m512d a, __m512d b) {
+    for (int l = 0; l < 8; ++l)
+        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x - y; });
+    return a;
+}
+inline __m512d _mm512_mul_pd(__m512d a, __m512d b) {
+    for (int l = 0; l < 8; ++l)
+        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x * y; });
+    return a;
+}
+inline __m512d _mm512_div_pd(__m512d a, __m512d b) {
+    for (int l = 0; l < 8; ++l)
+        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x / y; });
+    return a;
+}
+inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int predicate) {
+    unsigned m = 0;
+    for (int l = 0; l < 8; ++l) m |= unsigned{lanes::compare(a.lane[l], b.lane[l], predicate)} << l;
+    return static_cast<__mmask8>(m);
+}
+inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int predicate) {
+    return static_cast<__mmask8>(k & _mm512_cmp_pd_mask(a, b, predicate));
+}
+// kunpck: the low half of the first operand above the low half of the second.
+inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) {
+    return static_cast<__mmask16>(((a & 0xffu) << 8) | (b & 0xffu));
+}
+
+// AVX-512BW
+inline __mmask32 _mm512_kunpackw(__mmask32 a, __mmask32 b) { return ((a & 0xffffu) << 16) | (b & 0xffffu); }
+inline __mmask64 _mm512_kunpackd(__mmask64 a, __mmask64 b) {
+    return ((a & 0xffffffffull) << 32) | (b & 0xffffffffull);
+}
+inline unsigned long long _cvtmask64_u64(__mmask64 k) { return k; }
+
+// BMI2: the low bits of a, in order, at the set bits of mask.
+inline unsigned long long _pdep_u64(unsigned long long a, unsigned long long mask) {
+    unsigned long long r = 0;
+    for (unsigned long long m = mask; m != 0; m &= m - 1, a >>= 1)
+        if (a & 1) r |= m & (~m + 1);
+    return r;
+}
+
+}  // namespace zonhit::emulated
