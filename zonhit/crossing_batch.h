@@ -2,9 +2,19 @@
 // over a vector level V and included by each level's source file under that
 // level's target options.
 //
-// V gives `reg` (a vector of V::lanes doubles), load, set1, and
-// at_or_above<U>(y, c): for the U vectors y, the bits of the ordered comparison
-// y >= c (lane l of vector u at bit u * lanes + l), false for NaN.
+// V gives `reg` (a vector of V::lanes doubles), V::pass (vectors in a wide
+// pass, pass * lanes <= 64), V::divides_by_vector (see cross), load and set1,
+// and:
+//   load_heights<U>(py, y)   the U vectors of a pass's y, in whatever lane order
+//                            at_or_above<U> needs for its bits to come out in
+//                            point order;
+//   at_or_above<U>(y, c)     bit p: point p's y >= c (ordered: false for NaN);
+//   less(x, c)               lane bits of x < c;
+//   crosses(x, y, dx, dy, xv, yv)  lane bits of x < (dx * (y - yv)) / dy + xv,
+//                            each lane making exactly those IEEE operations in
+//                            that order, nothing fused;
+//   crossings_packed(...)    where divides_by_vector is false: the crossings of
+//                            one edge by 8 or more straddling points.
 //
 // Why this equals in_polygon bit for bit. For the edge j -> v, in_polygon's
 // straddle test (y >= y_v && y_j > y) || (y >= y_j && y_v > y) is, when y_v and
@@ -18,14 +28,26 @@
 // straddle and flips nothing; here some points may be taken as straddling, but
 // y - y_v or y_j - y_v is then NaN, so is the computed x, x < NaN is false, and
 // nothing flips either.
+//
+// A vertical edge (x_j - x_v == 0, y_j - y_v finite) needs no division: for a
+// point that straddles it, y lies between y_v and y_j, so |y - y_v| <= |dy| and,
+// rounding being monotonic, y - y_v is finite; 0 times it is a zero, a zero
+// over the finite non-zero dy is a zero, and a zero plus x_v is x_v (or a zero
+// when x_v is one, NaN when it is NaN, x_v when infinite). So x < computed x is
+// exactly x < x_v, for every x.
+//
 // The flag is the parity of the crossings, so flips may be applied in any order:
 // straddling edges are noted without a branch and worked off in groups.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "in_polygon.h"
+
+
+
 
 namespace zonhit {
 namespace {
@@ -57,6 +79,16 @@ inline std::uint64_t gather_bits(const Reg* y, Reg c, Bits bits_of, int lanes) {
     return bits;
 }
 
+// The lowest bit of every group of L bits (one vector's lanes) that has a bit set.
+template <int L>
+inline std::uint64_t nonempty_groups(std::uint64_t m) {
+    for (int s = 1; s < L; s <<= 1) m |= m >> s;
+    constexpr std::uint64_t lowest = L == 2 ? 0x5555555555555555ull
+                                     : L == 4 ? 0x1111111111111111ull
+                                              : 0x0101010101010101ull;
+    return m & lowest;
+}
+
 // Edges that some point of a pass straddles, waiting for their crossings.
 struct straddle {
     int v;                   // the edge from the vertex before v to v
@@ -64,10 +96,10 @@ struct straddle {
 };
 constexpr int pending_capacity = 64;
 
-// The crossings of one edge by the straddling points of a pass, as a mask of
-// flags to flip, exactly as in_polygon decides each of them.
-inline std::uint64_t crossings(std::uint64_t points, double dx, double dy, double xv, double yv,
-                               const double* px, const double* py) {
+// The crossings of one edge by a few straddling points, one at a time, exactly
+// as in_polygon decides each of them.
+inline std::uint64_t crossings_one_by_one(std::uint64_t points, double dx, double dy, double xv,
+                                          double yv, const double* px, const double* py) {
     std::uint64_t flips = 0;
     do {
         const int p = __builtin_ctzll(points);
@@ -78,9 +110,43 @@ inline std::uint64_t crossings(std::uint64_t points, double dx, double dy, doubl
     return flips;
 }
 
-// Flips the flag of every straddling point whose ray crosses its edge. A level
-// that can pack the straddling points of an edge densely into vectors does so
-// when there are enough of them to fill its vectors.
+// The crossings of one edge by the straddling points of a pass, a whole vector
+// of points at a time: every vector that holds a straddling point is computed
+// on all its lanes, and only the straddling lanes are kept. The other lanes may
+// divide by zero or compute with infinities; the hosts run with floating-point
+// exceptions masked, so that only makes values nobody reads. Out of line: at
+// large M, where it is rare, inlining it slows the walk over the vertices.
+template <class V>
+__attribute__((noinline)) std::uint64_t crossings_by_vector(std::uint64_t points, double dx, double dy,
+                                                            double xv, double yv, const double* px,
+                                                            const double* py) {
+    using reg = typename V::reg;
+    std::uint64_t groups = nonempty_groups<V::lanes>(points);
+    std::uint64_t flips = 0;
+    if (dx == 0 && std::isfinite(dy)) {  // vertical: x < x_v decides (see the top of this file)
+        const reg c = V::set1(xv);
+        do {
+            const int b = __builtin_ctzll(groups);
+            groups &= groups - 1;
+            flips |= static_cast<std::uint64_t>(V::less(V::load(px + b), c)) << b;
+        } while (groups != 0);
+    } else {
+        const reg vdx = V::set1(dx), vdy = V::set1(dy), vxv = V::set1(xv), vyv = V::set1(yv);
+        do {
+            const int b = __builtin_ctzll(groups);
+            groups &= groups - 1;
+            flips |= static_cast<std::uint64_t>(V::crosses(V::load(px + b), V::load(py + b), vdx, vdy, vxv, vyv))
+                     << b;
+        } while (groups != 0);
+    }
+    return flips & points;
+}
+
+// Flips the flag of every straddling point whose ray crosses its edge. Vertical
+// edges always go by whole vectors, without a division. Other edges: on levels
+// whose vector division costs about what a scalar one does (V::divides_by_vector),
+// by whole vectors too, however few points straddle; otherwise many straddling
+// points are packed densely (V::crossings_packed) and a few go one by one.
 template <class V>
 inline std::uint64_t cross(const straddle* pending, int n, int count, const double* vx,
                            const double* vy, const double* px, const double* py,
@@ -91,13 +157,16 @@ inline std::uint64_t cross(const straddle* pending, int n, int count, const doub
         const double dx = vx[j] - vx[v];
         const double dy = vy[j] - vy[v];
         const std::uint64_t points = pending[e].points;
-        if constexpr (V::dense_crossings) {
-            if (__builtin_popcountll(points) >= V::lanes) {
-                inside ^= V::crossings(points, dx, dy, vx[v], vy[v], px, py);
-                continue;
-            }
+        if constexpr (V::divides_by_vector) {
+            inside ^= crossings_by_vector<V>(points, dx, dy, vx[v], vy[v], px, py);
+        } else {
+            if (dx == 0)
+                inside ^= crossings_by_vector<V>(points, dx, dy, vx[v], vy[v], px, py);
+            else if (__builtin_popcountll(points) >= V::lanes)
+                inside ^= V::crossings_packed(points, dx, dy, vx[v], vy[v], px, py);
+            else
+                inside ^= crossings_one_by_one(points, dx, dy, vx[v], vy[v], px, py);
         }
-        inside ^= crossings(points, dx, dy, vx[v], vy[v], px, py);
     }
     return inside;
 }
@@ -109,8 +178,7 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
     using reg = typename V::reg;
     static_assert(U * V::lanes <= 64, "one bit per point of the pass");
     reg y[U];
-#pragma GCC unroll 16
-    for (int u = 0; u < U; ++u) y[u] = V::load(py + u * V::lanes);
+    V::template load_heights<U>(py, y);
 
     // Bits of y >= c for every point of the pass.
     auto at_or_above = [&](double c) { return V::template at_or_above<U>(y, V::set1(c)); };
@@ -142,15 +210,15 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
 
 // All k points: wide passes, then single vectors, then the last few points
 // through the definition itself.
-template <class V, int U>
+template <class V>
 inline void crossing_points(int count, const double* vertices, int k, const double* px,
                             const double* py, unsigned char* out) {
+    constexpr int wide = V::pass * V::lanes;
     const double* vx = vertices;
     const double* vy = vertices + count;
     int i = 0;
     if (count >= 1) {
-        for (; i + U * V::lanes <= k; i += U * V::lanes)
-            crossing_pass<V, U>(count, vx, vy, px + i, py + i, out + i);
+        for (; i + wide <= k; i += wide) crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i);
         for (; i + V::lanes <= k; i += V::lanes)
             crossing_pass<V, 1>(count, vx, vy, px + i, py + i, out + i);
     }

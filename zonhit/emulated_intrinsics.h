@@ -25,6 +25,8 @@ namespace zonhit::emulated {
 struct __m128d { double lane[2]; };
 struct __m256d { double lane[4]; };
 struct __m512d { double lane[8]; };
+struct __m128i { unsigned char byte[16]; };
+struct __m256i { unsigned char byte[32]; };
 using __mmask8 = unsigned char;
 using __mmask16 = unsigned short;
 using __mmask32 = unsigned int;
@@ -99,6 +101,54 @@ inline R compare_all(R a, R b, int predicate) {
     return r;
 }
 
+template <class R, class Op>
+inline R arith_all(R a, R b, Op op) {
+    for (int l = 0; l < int(sizeof a.lane / sizeof(double)); ++l) a.lane[l] = arith(a.lane[l], b.lane[l], op);
+    return a;
+}
+constexpr auto plus = [](double x, double y) { return x + y; };
+constexpr auto minus = [](double x, double y) { return x - y; };
+constexpr auto times = [](double x, double y) { return x * y; };
+constexpr auto over = [](double x, double y) { return x / y; };
+
+// Bits as they are, from one type to the other (the casts generate no code).
+template <class To, class From>
+inline To same_bits(From a) {
+    static_assert(sizeof(To) == sizeof(From));
+    To r;
+    std::memcpy(&r, &a, sizeof r);
+    return r;
+}
+
+// Signed saturation of the elements of a and b, narrowed to half their width,
+// within each 128-bit half: the low half of the result takes a's then b's low
+// half, the high half a's then b's high half (packssdw, packsswb).
+template <class Wide, class Narrow, class I>
+inline I packs(I a, I b) {
+    constexpr int per_half = 16 / int(sizeof(Wide));
+    constexpr Narrow lo = static_cast<Narrow>(-(1 << (8 * sizeof(Narrow) - 1)));
+    constexpr Narrow hi = static_cast<Narrow>((1 << (8 * sizeof(Narrow) - 1)) - 1);
+    I r;
+    for (int h = 0; h < int(sizeof(I)) / 16; ++h) {
+        for (int s = 0; s < 2; ++s) {
+            const I& from = s == 0 ? a : b;
+            for (int e = 0; e < per_half; ++e) {
+                Wide w;
+                std::memcpy(&w, from.byte + 16 * h + e * int(sizeof(Wide)), sizeof w);
+                const Narrow n = w < lo ? lo : w > hi ? hi : static_cast<Narrow>(w);
+                std::memcpy(r.byte + 16 * h + (s * per_half + e) * int(sizeof(Narrow)), &n, sizeof n);
+            }
+        }
+    }
+    return r;
+}
+template <class I>
+inline int byte_sign_bits(I a) {
+    unsigned m = 0;
+    for (int i = 0; i < int(sizeof a.byte); ++i) m |= (unsigned{a.byte[i]} >> 7) << i;
+    return static_cast<int>(m);
+}
+
 }  // namespace lanes
 
 #ifndef _CMP_LT_OQ
@@ -113,13 +163,38 @@ inline __m128d _mm_loadu_pd(const double* p) { return lanes::load<__m128d>(p); }
 inline __m128d _mm_set1_pd(double v) { return lanes::broadcast<__m128d>(v); }
 // cmpltpd with the operands swapped: a >= b, false where either is NaN.
 inline __m128d _mm_cmpge_pd(__m128d a, __m128d b) { return lanes::compare_all(a, b, lanes::cmp_ge_oq); }
+// cmpltpd: a < b, false where either is NaN.
+inline __m128d _mm_cmplt_pd(__m128d a, __m128d b) { return lanes::compare_all(a, b, lanes::cmp_lt_oq); }
 inline int _mm_movemask_pd(__m128d a) { return lanes::sign_bits(a); }
+inline __m128d _mm_add_pd(__m128d a, __m128d b) { return lanes::arith_all(a, b, lanes::plus); }
+inline __m128d _mm_sub_pd(__m128d a, __m128d b) { return lanes::arith_all(a, b, lanes::minus); }
+inline __m128d _mm_mul_pd(__m128d a, __m128d b) { return lanes::arith_all(a, b, lanes::times); }
+inline __m128d _mm_div_pd(__m128d a, __m128d b) { return lanes::arith_all(a, b, lanes::over); }
+inline __m128i _mm_castpd_si128(__m128d a) { return lanes::same_bits<__m128i>(a); }
+inline __m128i _mm_packs_epi32(__m128i a, __m128i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
+inline __m128i _mm_packs_epi16(__m128i a, __m128i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
+inline int _mm_movemask_epi8(__m128i a) { return lanes::byte_sign_bits(a); }
 
 // AVX
 inline __m256d _mm256_loadu_pd(const double* p) { return lanes::load<__m256d>(p); }
 inline __m256d _mm256_set1_pd(double v) { return lanes::broadcast<__m256d>(v); }
 inline __m256d _mm256_cmp_pd(__m256d a, __m256d b, int predicate) { return lanes::compare_all(a, b, predicate); }
 inline int _mm256_movemask_pd(__m256d a) { return lanes::sign_bits(a); }
+// Two 128-bit loads: the low half from lo, the high half from hi.
+inline __m256d _mm256_loadu2_m128d(const double* hi, const double* lo) {
+    const __m128d l = _mm_loadu_pd(lo), h = _mm_loadu_pd(hi);
+    return {{l.lane[0], l.lane[1], h.lane[0], h.lane[1]}};
+}
+inline __m256d _mm256_add_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::plus); }
+inline __m256d _mm256_sub_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::minus); }
+inline __m256d _mm256_mul_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::times); }
+inline __m256d _mm256_div_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::over); }
+
+// AVX2
+inline __m256i _mm256_castpd_si256(__m256d a) { return lanes::same_bits<__m256i>(a); }
+inline __m256i _mm256_packs_epi32(__m256i a, __m256i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
+inline __m256i _mm256_packs_epi16(__m256i a, __m256i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
+inline int _mm256_movemask_epi8(__m256i a) { return lanes::byte_sign_bits(a); }
 
 // AVX-512F
 inline __m512d _mm512_loadu_pd(const double* p) { return lanes::load<__m512d>(p); }
@@ -141,26 +216,10 @@ inline __m512d _mm512_maskz_compress_pd(__mmask8 k, __m512d a) {
         if ((k >> l) & 1) r.lane[n++] = a.lane[l];
     return r;
 }
-inline __m512d _mm512_add_pd(__m512d a, __m512d b) {
-    for (int l = 0; l < 8; ++l)
-        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x + y; });
-    return a;
-}
-inline __m512d _mm512_sub_pd(__m512d a, __m512d b) {
-    for (int l = 0; l < 8; ++l)
-        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x - y; });
-    return a;
-}
-inline __m512d _mm512_mul_pd(__m512d a, __m512d b) {
-    for (int l = 0; l < 8; ++l)
-        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x * y; });
-    return a;
-}
-inline __m512d _mm512_div_pd(__m512d a, __m512d b) {
-    for (int l = 0; l < 8; ++l)
-        a.lane[l] = lanes::arith(a.lane[l], b.lane[l], [](double x, double y) { return x / y; });
-    return a;
-}
+inline __m512d _mm512_add_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::plus); }
+inline __m512d _mm512_sub_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::minus); }
+inline __m512d _mm512_mul_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::times); }
+inline __m512d _mm512_div_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::over); }
 inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int predicate) {
     unsigned m = 0;
     for (int l = 0; l < 8; ++l) m |= unsigned{lanes::compare(a.lane[l], b.lane[l], predicate)} << l;

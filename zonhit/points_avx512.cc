@@ -12,9 +12,19 @@ namespace {
 struct avx512 {
     using reg = __m512d;
     static constexpr int lanes = 8;
-    static constexpr bool dense_crossings = true;
+    static constexpr int pass = 8;  // 64 points
+    static constexpr bool divides_by_vector = false;
     static reg load(const double* p) { return _mm512_loadu_pd(p); }
     static reg set1(double v) { return _mm512_set1_pd(v); }
+    template <int U>
+    static void load_heights(const double* py, reg* y) {
+        for (int u = 0; u < U; ++u) y[u] = load(py + 8 * u);
+    }
+    static unsigned less(reg x, reg c) { return _mm512_cmp_pd_mask(x, c, _CMP_LT_OQ); }
+    static unsigned crosses(reg x, reg y, reg dx, reg dy, reg xv, reg yv) {
+        const reg xi = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(dx, _mm512_sub_pd(y, yv)), dy), xv);
+        return _mm512_cmp_pd_mask(x, xi, _CMP_LT_OQ);
+    }
     // The crossings of one edge by many straddling points of a pass: their x
     // and y are packed densely, in the order of their bits, eight to a vector;
     // each lane makes in_polygon's steps for its point, and the crossed lanes
@@ -25,7 +35,7 @@ struct avx512 {
     // group of eight is loaded with its straddle bits as the load mask, and the
     // walk ends with the last group that has one. Nothing past the last
     // straddling point, and so nothing past the pass, is touched.
-    static std::uint64_t crossings(std::uint64_t points, double dx, double dy, double xv,
+    static std::uint64_t crossings_packed(std::uint64_t points, double dx, double dy, double xv,
                                    double yv, const double* px, const double* py) {
         alignas(64) double xs[72], ys[72];
         int n = 0;
@@ -73,7 +83,7 @@ namespace ZONHIT_LEVEL {
 
 void points_avx512(int count, const double* vertices, int k, const double* px, const double* py,
                    unsigned char* out) {
-    crossing_points<avx512, 8>(count, vertices, k, px, py, out);
+    crossing_points<avx512>(count, vertices, k, px, py, out);
 }
 
 }  // namespace ZONHIT_LEVEL

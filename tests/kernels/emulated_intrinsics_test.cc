@@ -65,6 +65,14 @@ std::vector<double> lanes_of(const std::vector<double>& v, int lanes, int i, int
         r_;                                                                                    \
     })
 
+// The same for SSE2's two-operand form, whose first source is its destination.
+#define ZON_REAL_SSE2_OP(instruction, a, b)                          \
+    __extension__({                                                  \
+        __m128d r_ = a;                                              \
+        asm(instruction " %1, %0" : "+x"(r_) : "x"(b));              \
+        r_;                                                          \
+    })
+
 template <class A, class B>
 ::testing::AssertionResult same_bits(const A& emulated, const B& real) {
     static_assert(sizeof(A) == sizeof(B));
@@ -82,7 +90,24 @@ TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
             ASSERT_TRUE(same_bits(ea, ra));
             ASSERT_TRUE(same_bits(em::_mm_set1_pd(a[0]), _mm_set1_pd(a[0])));
             ASSERT_TRUE(same_bits(em::_mm_cmpge_pd(ea, eb), _mm_cmpge_pd(ra, rb))) << a[0] << " >= " << b[0];
+            ASSERT_TRUE(same_bits(em::_mm_cmplt_pd(ea, eb), _mm_cmplt_pd(ra, rb))) << a[0] << " < " << b[0];
             ASSERT_EQ(em::_mm_movemask_pd(ea), _mm_movemask_pd(ra));
+            ASSERT_TRUE(same_bits(em::_mm_add_pd(ea, eb), ZON_REAL_SSE2_OP("addpd", ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm_sub_pd(ea, eb), ZON_REAL_SSE2_OP("subpd", ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm_mul_pd(ea, eb), ZON_REAL_SSE2_OP("mulpd", ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm_div_pd(ea, eb), ZON_REAL_SSE2_OP("divpd", ra, rb)));
+            // The integer packs and byte masks, on any bits (random doubles are
+            // any 64 bits) and on the all-ones and zero lanes of comparisons.
+            const em::__m128i ia = em::_mm_castpd_si128(ea), ib = em::_mm_castpd_si128(eb);
+            const __m128i qa = _mm_castpd_si128(ra), qb = _mm_castpd_si128(rb);
+            ASSERT_TRUE(same_bits(ia, qa));
+            ASSERT_TRUE(same_bits(em::_mm_packs_epi32(ia, ib), _mm_packs_epi32(qa, qb)));
+            ASSERT_TRUE(same_bits(em::_mm_packs_epi16(ia, ib), _mm_packs_epi16(qa, qb)));
+            ASSERT_EQ(em::_mm_movemask_epi8(ia), _mm_movemask_epi8(qa));
+            const em::__m128i ca = em::_mm_castpd_si128(em::_mm_cmpge_pd(ea, eb));
+            const __m128i cr = _mm_castpd_si128(_mm_cmpge_pd(ra, rb));
+            ASSERT_TRUE(same_bits(em::_mm_packs_epi16(em::_mm_packs_epi32(ca, ia), ca),
+                                  _mm_packs_epi16(_mm_packs_epi32(cr, qa), cr)));
         }
     }
 }
@@ -99,6 +124,21 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
             ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_GE_OQ), _mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
             ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_LT_OQ), _mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
             ASSERT_EQ(em::_mm256_movemask_pd(ea), _mm256_movemask_pd(ra));
+            ASSERT_TRUE(same_bits(em::_mm256_loadu2_m128d(b.data(), a.data()), _mm256_loadu2_m128d(b.data(), a.data())));
+            ASSERT_TRUE(same_bits(em::_mm256_add_pd(ea, eb), ZON_REAL_OP("vaddpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_sub_pd(ea, eb), ZON_REAL_OP("vsubpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_mul_pd(ea, eb), ZON_REAL_OP("vmulpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_div_pd(ea, eb), ZON_REAL_OP("vdivpd", "x", __m256d, ra, rb)));
+            const em::__m256i ia = em::_mm256_castpd_si256(ea), ib = em::_mm256_castpd_si256(eb);
+            const __m256i qa = _mm256_castpd_si256(ra), qb = _mm256_castpd_si256(rb);
+            ASSERT_TRUE(same_bits(ia, qa));
+            ASSERT_TRUE(same_bits(em::_mm256_packs_epi32(ia, ib), _mm256_packs_epi32(qa, qb)));
+            ASSERT_TRUE(same_bits(em::_mm256_packs_epi16(ia, ib), _mm256_packs_epi16(qa, qb)));
+            ASSERT_EQ(em::_mm256_movemask_epi8(ia), _mm256_movemask_epi8(qa));
+            const em::__m256i ca = em::_mm256_castpd_si256(em::_mm256_cmp_pd(ea, eb, _CMP_GE_OQ));
+            const __m256i cr = _mm256_castpd_si256(_mm256_cmp_pd(ra, rb, _CMP_GE_OQ));
+            ASSERT_TRUE(same_bits(em::_mm256_packs_epi16(em::_mm256_packs_epi32(ca, ia), ca),
+                                  _mm256_packs_epi16(_mm256_packs_epi32(cr, qa), cr)));
         }
     }
 }

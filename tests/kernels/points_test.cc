@@ -64,7 +64,7 @@ std::vector<double> storage(const ring& r) {
 
 // Points that sit exactly where the decisions are made.
 std::vector<std::pair<double, double>> adversarial_points(const ring& r, std::mt19937_64& rng) {
-    std::vector<double> xs = {-inf, inf, nan, -1e300, 1e300, 0.0, -0.0};
+    std::vector<double> xs = {-inf, inf, nan, -1e300, 1e300, 9e307, -9e307, 1e-300, 5e-324, 0.0, -0.0};
     std::vector<double> ys = xs;
     std::vector<std::pair<double, double>> pts;
     for (size_t i = 0; i < r.size(); ++i) {
@@ -73,8 +73,15 @@ std::vector<std::pair<double, double>> adversarial_points(const ring& r, std::mt
         ys.push_back(a.second);
         pts.push_back(a);                                                    // on a vertex
         pts.push_back({(a.first + b.first) / 2, (a.second + b.second) / 2});  // on an edge
-        pts.push_back({std::nextafter(a.first, -inf), a.second});            // just beside it
-        pts.push_back({a.first, std::nextafter(a.second, inf)});
+        double left = a.first, right = a.first, below = a.second, above = a.second;
+        for (int ulps = 1; ulps <= 4; ++ulps) {  // 1 to 4 ulps beside the vertex and the edge
+            left = std::nextafter(left, -inf), right = std::nextafter(right, inf);
+            below = std::nextafter(below, -inf), above = std::nextafter(above, inf);
+            pts.push_back({left, a.second}), pts.push_back({right, a.second});
+            pts.push_back({a.first, below}), pts.push_back({a.first, above});
+            const double mx = (a.first + b.first) / 2, my = (a.second + b.second) / 2;
+            pts.push_back({std::nextafter(mx, ulps % 2 ? -inf : inf), my});
+        }
     }
     for (double x : xs)
         for (double y : ys) pts.push_back({x, y});  // the grid through every vertex
@@ -100,6 +107,12 @@ std::vector<std::pair<std::string, ring>> polygons(std::mt19937_64& rng) {
         {"three rows closing", {{0, 0}, {3, 1}, {0, 0}}},
         {"repeated vertices", {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {1, 1}, {1, 1}, {0, 2}}},
         {"all on one height", {{0, 1}, {1, 1}, {2, 1}}},
+        {"tiny", {{0, 0}, {3e-300, 1e-300}, {2e-300, 4e-300}, {-1e-300, 2e-300}}},
+        {"huge", {{-1e300, -1e300}, {1e300, -2e300}, {2e300, 1e300}, {-1e300, 3e300}}},
+        {"quotients underflow", {{0, 0}, {1e-300, 1e300}, {-1e-300, 1e300}}},
+        {"vertical edge spanning past the largest double", {{2, -1e308}, {2, 1e308}, {-2, 0}}},
+        {"vertical edge through infinity", {{1, -inf}, {1, inf}, {-1, 0}}},
+        {"vertical edges with NaN and infinite x", {{nan, 0}, {nan, 1}, {inf, 1}, {inf, 2}, {0, 2}}},
         {"one vertex", {{0.5, 0.5}}},
         {"two vertices", {{0, 0}, {1, 1}}},
     };
