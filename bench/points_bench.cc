@@ -1,58 +1,88 @@
-// The point-in-polygon paths against the plain scalar loop over in_polygon, at
-// the polygon sizes users call most: M = 4 (a box query), 10, 100 and 1000.
-// Each benchmark reports points per second; the ratios between the rows of one
-// run are what matter. Only the levels this CPU has are run.
+// The point-in-polygon paths against the plain scalar loop over in_polygon and
+// against the floors this machine sets, measured in the same run:
+//   memory    a read of every point and a write of its flag, nothing else;
+//   compare   the level's own walk over the vertices, packed comparisons and
+//             XORs only (compare_floor.h), no crossings.
+// Polygons: a box (M = 4, axis-aligned), a diamond (M = 4, every point of its
+// band straddles two slanted edges), and a smooth non-convex outline of M = 10,
+// 100 and 1000 vertices; points over a square a little larger than the polygon,
+// K = 1e5 (in the last-level cache) and 5e6 (in memory). Only the levels this
+// CPU has are run. The table at the end gives, per case and path, the fastest
+// time per point and its ratios; the rows of one run are what to compare.
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
-#include <string>
+#include <memory>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "in_polygon.h"
 #include "points.h"
 
+// The compare floors, one per level (made from each level's source, see
+// CMakeLists.txt).
+namespace zonhit::bench {
+points_fn compare_floor_sse2;
+points_fn compare_floor_avx2;
+points_fn compare_floor_avx512;
+}  // namespace zonhit::bench
+
 namespace {
 
-constexpr int points = 1 << 16;
+struct shape {
+    const char* name;
+    int m;
+};
+const shape shapes[] = {{"box", 4}, {"diamond", 4}, {"M=10", 10}, {"M=100", 100}, {"M=1000", 1000}};
+const int counts[] = {100000, 5000000};
 
 struct scene {
     std::vector<double> vertices, px, py;
     std::vector<unsigned char> out;
 };
 
-// An axis-aligned box for M = 4, otherwise a smooth non-convex outline (a
-// circle with two waves on its radius), as a coast or a cell outline would be;
-// points spread over a square a little larger than the polygon, so both answers
-// occur and a ray meets a few edges, not hundreds.
-scene make_scene(int m) {
-    std::mt19937_64 rng(static_cast<unsigned>(m));
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    scene s;
-    s.vertices.resize(2 * static_cast<size_t>(m));
+const scene& make_scene(const shape& s, int k) {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<scene>> made;
+    auto& slot = made[{s.name, k}];
+    if (slot) return *slot;
+    slot = std::make_unique<scene>();
+    scene& sc = *slot;
+    const int m = s.m;
+    sc.vertices.resize(2 * static_cast<size_t>(m));
     for (int v = 0; v < m; ++v) {
         double x, y;
-        if (m == 4) {
+        if (std::strcmp(s.name, "box") == 0) {
             x = (v == 1 || v == 2) ? 0.8 : 0.2;
             y = (v >= 2) ? 0.7 : 0.3;
+        } else if (std::strcmp(s.name, "diamond") == 0) {
+            x = 0.5 + (v == 0 ? 0.4 : v == 2 ? -0.4 : 0.0);
+            y = 0.5 + (v == 1 ? 0.4 : v == 3 ? -0.4 : 0.0);
         } else {
             const double t = 2 * M_PI * v / m;
             const double r = 0.4 * (1 + 0.15 * std::sin(5 * t) + 0.05 * std::cos(13 * t));
             x = 0.5 + r * std::cos(t);
             y = 0.5 + r * std::sin(t);
         }
-        s.vertices[static_cast<size_t>(v)] = x;
-        s.vertices[static_cast<size_t>(m + v)] = y;
+        sc.vertices[static_cast<size_t>(v)] = x;
+        sc.vertices[static_cast<size_t>(m + v)] = y;
     }
-    for (int i = 0; i < points; ++i) {
-        s.px.push_back(1.2 * u(rng) - 0.1);
-        s.py.push_back(1.2 * u(rng) - 0.1);
+    std::mt19937_64 rng(static_cast<unsigned>(m));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    sc.px.resize(static_cast<size_t>(k));
+    sc.py.resize(static_cast<size_t>(k));
+    for (int i = 0; i < k; ++i) {
+        sc.px[static_cast<size_t>(i)] = 1.2 * u(rng) - 0.1;
+        sc.py[static_cast<size_t>(i)] = 1.2 * u(rng) - 0.1;
     }
-    s.out.resize(points);
-    return s;
+    sc.out.resize(static_cast<size_t>(k));
+    return sc;
 }
 
 void scalar_loop(int count, const double* vertices, int k, const double* px, const double* py,
@@ -60,78 +90,131 @@ void scalar_loop(int count, const double* vertices, int k, const double* px, con
     for (int i = 0; i < k; ++i) out[i] = static_cast<unsigned char>(in_polygon(count, vertices, px[i], py[i]));
 }
 
-template <zonhit::points_fn* path>
-void run(benchmark::State& state, bool cpu_has_it) {
-    if (!cpu_has_it) {
-        state.SkipWithError("this CPU lacks the level");
-        return;
-    }
-    const int m = static_cast<int>(state.range(0));
-    scene s = make_scene(m);
-    for (auto _ : state) {
-        path(m, s.vertices.data(), points, s.px.data(), s.py.data(), s.out.data());
-        benchmark::DoNotOptimize(s.out.data());
-        benchmark::ClobberMemory();
+// Reads every point once and writes every flag: running sums over x and y,
+// eight points a step with baseline vector adds, and each block's flags set
+// from them.
+void memory_floor(int, const double*, int k, const double* px, const double* py, unsigned char* out) {
+    __m128d s[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    double tail = 0;
+    for (int b = 0; b < k; b += 4096) {
+        const int e = std::min(k, b + 4096);
+        int i = b;
+        for (; i + 8 <= e; i += 8)
+            for (int q = 0; q < 4; ++q)
+                s[q] = _mm_add_pd(s[q], _mm_add_pd(_mm_loadu_pd(px + i + 2 * q), _mm_loadu_pd(py + i + 2 * q)));
+        for (; i < e; ++i) tail += px[i] + py[i];
+        const __m128d all = _mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3]));
+        std::memset(out + b, _mm_cvtsd_f64(all) + tail > 0, static_cast<size_t>(e - b));
     }
 }
 
-void BM_scalar(benchmark::State& st) { run<scalar_loop>(st, true); }
-void BM_sse2(benchmark::State& st) { run<zonhit::points_sse2>(st, true); }
-void BM_avx2(benchmark::State& st) { run<zonhit::points_avx2>(st, __builtin_cpu_supports("avx2")); }
-void BM_avx512(benchmark::State& st) {
-    run<zonhit::points_avx512>(
-        st, __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("bmi2"));
+bool cpu_has_avx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("bmi2");
 }
-void BM_dispatched(benchmark::State& st) { run<zonhit::points_on_this_cpu>(st, true); }
+
+struct path {
+    std::string name;
+    zonhit::points_fn* run;
+    bool cpu_has_it;
+    std::string level;  // whose compare floor it is measured against
+};
+
+std::vector<path> paths() {
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = cpu_has_avx512();
+    const char* chosen = avx512 ? "avx512" : avx2 ? "avx2" : "sse2";
+    return {
+        {"scalar", scalar_loop, true, ""},
+        {"memory floor", memory_floor, true, ""},
+        {"compare floor sse2", zonhit::bench::compare_floor_sse2, true, ""},
+        {"compare floor avx2", zonhit::bench::compare_floor_avx2, avx2, ""},
+        {"compare floor avx512", zonhit::bench::compare_floor_avx512, avx512, ""},
+        {"sse2", zonhit::points_sse2, true, "sse2"},
+        {"avx2", zonhit::points_avx2, avx2, "avx2"},
+        {"avx512", zonhit::points_avx512, avx512, "avx512"},
+        {"dispatched", zonhit::points_on_this_cpu, true, chosen},
+    };
+}
+
+void run(benchmark::State& state, const path& p, const shape& s, int k) {
+    const scene& sc = make_scene(s, k);
+    auto& out = const_cast<std::vector<unsigned char>&>(sc.out);
+    for (auto _ : state) {
+        p.run(s.m, sc.vertices.data(), k, sc.px.data(), sc.py.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/point"] = benchmark::Counter(
+        static_cast<double>(k) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 // The machine's other work only ever slows a run down: the fastest of several
 // repetitions is the figure to compare.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-#define SIZES                                                                      \
-    ->Arg(4)->Arg(10)->Arg(100)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly() \
-        ->ComputeStatistics("fastest", fastest)
-BENCHMARK(BM_scalar) SIZES;
-BENCHMARK(BM_sse2) SIZES;
-BENCHMARK(BM_avx2) SIZES;
-BENCHMARK(BM_avx512) SIZES;
-BENCHMARK(BM_dispatched) SIZES;
 
-}  // namespace
-
-namespace {
-
-// Prints, after the usual report, each path's fastest time against the scalar
-// loop's at the same M.
+// After the usual report: per case, each path's fastest time per point, and
+// that as a multiple of the floors and as a speed-up over the scalar loop.
 class ratios : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.aggregate_name == "fastest") fastest_[r.run_name.function_name][std::stoi(r.run_name.args)] =
-                    r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.aggregate_name != "fastest") continue;
+            const std::string name = r.run_name.function_name;  // path|shape|k
+            const auto a = name.find('|'), b = name.rfind('|');
+            const int k = std::stoi(name.substr(b + 1));
+            ns_[{name.substr(a + 1, b - a - 1), k}][name.substr(0, a)] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9 / k;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nfastest of 5, ratio to the scalar loop at the same M:\n%-12s", "path");
-        for (const auto& [m, t] : fastest_["BM_scalar"]) std::printf("     M=%-4d", m);
-        std::printf("\n");
-        for (const auto& [path, by_m] : fastest_) {
-            if (path == "BM_scalar") continue;
-            std::printf("%-12s", path.c_str() + 3);
-            for (const auto& [m, t] : by_m) std::printf(" %9.1fx", fastest_["BM_scalar"][m] / t);
-            std::printf("\n");
+        std::printf("\nfastest of the repetitions, ns per point; 'x scalar' is the speed-up over the scalar\n"
+                    "loop, 'x compare' and 'x memory' the time as a multiple of the level's compare floor\n"
+                    "and of the memory floor (per point-edge test at the compare floor: 'ns/test')\n");
+        for (const int k : counts) {
+            for (const shape& s : shapes) {
+                const auto it = ns_.find({s.name, k});
+                if (it == ns_.end()) continue;
+                auto& t = it->second;
+                std::printf("\n%s, K = %d: scalar %.2f ns, memory floor %.3f ns\n", s.name, k, t["scalar"],
+                            t["memory floor"]);
+                std::printf("  %-11s %9s %10s %10s %10s %10s\n", "path", "ns/point", "x scalar", "x compare",
+                            "x memory", "ns/test");
+                for (const path& p : paths()) {
+                    if (p.level.empty() || t.count(p.name) == 0) continue;
+                    const double mine = t[p.name], floor = t["compare floor " + p.level];
+                    std::printf("  %-11s %9.3f %9.1fx %9.2fx %9.2fx %10.4f\n", p.name.c_str(), mine,
+                                t["scalar"] / mine, floor > 0 ? mine / floor : 0.0, mine / t["memory floor"],
+                                mine / s.m);
+                }
+            }
         }
     }
 
   private:
-    std::map<std::string, std::map<int, double>> fastest_;
+    std::map<std::pair<std::string, int>, std::map<std::string, double>> ns_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (const int k : counts)
+        for (const shape& s : shapes)
+            for (const path& p : paths()) {
+                if (!p.cpu_has_it) continue;
+                const bool slow = k > 1000000 && (p.name == "scalar" || s.m >= 1000);
+                benchmark::RegisterBenchmark((p.name + "|" + s.name + "|" + std::to_string(k)).c_str(),
+                                             [p, s, k](benchmark::State& st) { run(st, p, s, k); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Repetitions(slow ? 3 : 7)
+                    ->MinTime(0.05)
+                    ->ReportAggregatesOnly()
+                    ->ComputeStatistics("fastest", fastest);
+            }
     ratios reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
