@@ -13,7 +13,6 @@ file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS
   zonturn/*.h zonturn/*.cc zonhit/*.h zonhit/*.cc)
 # The MATLAB build's own pieces are not part of the Octave package.
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
-file(GLOB ZON_PACKAGE_HELP CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/package/help/*.m")
 
 set(copies "")
 foreach(f IN LISTS ZON_PACKAGE_SOURCES)
@@ -26,12 +25,12 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
           "${CMAKE_SOURCE_DIR}/package/COPYING" "${CMAKE_SOURCE_DIR}/package/INDEX"
           "${CMAKE_SOURCE_DIR}/package/NEWS" "${ZON_PACKAGE_STAGE}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZON_PACKAGE_STAGE}/src"
-  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_PACKAGE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_OCTAVE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
   DEPENDS package/Makefile package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
-          ${ZON_PACKAGE_HELP} ${ZON_PACKAGE_SOURCES}
+          ${ZON_OCTAVE_HELP} ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)
 add_custom_target(octave-package ALL DEPENDS "${ZON_PACKAGE_TARBALL}")

@@ -1,8 +1,18 @@
-function package_check (tarball, prefix)
-  ## package_check (TARBALL, PREFIX): installs the Octave package TARBALL into a
-  ## throwaway package prefix, loads it, calls each function, checks its help
-  ## and its demo, runs "pkg test zon", checks what the built modules export,
-  ## and uninstalls it. Any failure raises an error.
+function package_check (tarball, prefix, reference)
+  ## package_check (TARBALL, PREFIX, REFERENCE): checks that the package's
+  ## Makefile compiles with mkoctfile's own flags first and the project's after
+  ## them; installs the Octave package TARBALL into a throwaway package prefix,
+  ## loads it, checks that its modules give the same bits as the CMake build's
+  ## on the generated set saved in REFERENCE (cpu_outputs), calls each
+  ## function, checks its help
+  ## (and that lookfor finds each function by what it does) and its demo, runs
+  ## "pkg test zon", checks what the built modules export, and uninstalls it.
+  ## Any failure raises an error. Whoever runs it, root included, it touches
+  ## nothing outside PREFIX: the install is local, and both package lists are
+  ## files in PREFIX; the system's package list is checked to be unchanged.
+  compile_flags_check (tarball, prefix);
+  system_list = pkg ("global_list");
+  system_before = list_contents (system_list);
   if (exist (prefix, "dir"))
     confirm_recursive_rmdir (false, "local");
     rmdir (prefix, "s");
@@ -10,8 +20,10 @@ function package_check (tarball, prefix)
   mkdir (prefix);
   pkg ("prefix", fullfile (prefix, "packages"), fullfile (prefix, "packages"));
   pkg ("local_list", fullfile (prefix, "octave_packages"));
-  pkg ("install", tarball);
+  pkg ("global_list", fullfile (prefix, "global_packages"));
+  pkg ("install", "-local", tarball);
   pkg ("load", "zon");
+  cpu_outputs ("compare", reference);  # the package's modules, the CMake build's bits
 
   square = [0 0; 1 0; 1 1; 0 1];
   assert (zonsurf ({square, [0 0; 4 0; 0 3]}), [1 6]);
@@ -25,6 +37,10 @@ function package_check (tarball, prefix)
     name = f{1};
     if (! strcmp (which (name)(end-3:end), ".mex"))
       error ("package_check: %s is not the package's module: %s", name, which (name));
+    endif
+    [text, format] = get_help_text (name);
+    if (! strcmp (format, "texinfo"))
+      error ("package_check: help %s is %s, not Texinfo", name, format);
     endif
     text = help (name);
     for part = {["= " name " ("], "Errors", "Example", "See also"}
@@ -40,6 +56,15 @@ function package_check (tarball, prefix)
     endif
   endfor
 
+  ## lookfor finds each function by the words users search for.
+  for w = {"area", "zonsurf"; "centroid", "zonmid"; "orientation", "zonturn";
+           "clockwise", "zonturn"; "point in polygon", "zonhit"}'
+    [names, ~] = lookfor (w{1});
+    if (! any (strcmp (names, w{2})))
+      error ("package_check: lookfor %s does not find %s", w{1}, w{2});
+    endif
+  endfor
+
   report = evalc ("pkg ('test', 'zon')");
   printf ("%s", report);
   passed = str2double (regexp (report, 'PASS\s+(\d+)', "tokens", "once"){1});
@@ -48,6 +73,63 @@ function package_check (tarball, prefix)
     error ("package_check: pkg test zon: %d passed, %d failed", passed, failed);
   endif
   pkg ("unload", "zon");
-  pkg ("uninstall", "zon");
+  pkg ("uninstall", "-local", "zon");
+  if (! isequal (list_contents (system_list), system_before))
+    error ("package_check: the system's package list %s changed", system_list);
+  endif
   printf ("package installed, loaded, helped, demonstrated and tested: %d tests passed\n", passed);
+endfunction
+
+function bytes = list_contents (file)
+  ## The bytes of a package list file, or [] where there is none.
+  bytes = [];
+  fid = fopen (file, "r");
+  if (fid >= 0)
+    bytes = fread (fid, Inf, "uint8=>uint8");
+    fclose (fid);
+  endif
+endfunction
+
+function compile_flags_check (tarball, prefix)
+  ## What the package's Makefile would run (make -n): every compile puts
+  ## mkoctfile's own CXXFLAGS first, then the project's code generation and
+  ## arithmetic flags, then, for a vector level's file only, its -m flags.
+  dir = [prefix "-unpacked"];
+  if (exist (dir, "dir"))
+    confirm_recursive_rmdir (false, "local");
+    rmdir (dir, "s");
+  endif
+  mkdir (dir);
+  untar (tarball, dir);
+  src = glob (fullfile (dir, "*", "src")){1};
+  [status, plan] = system (sprintf ("make -n -C '%s' OCTAVE=false 2>&1", src));
+  if (status != 0)
+    error ("package_check: make -n failed:\n%s", plan);
+  endif
+  [~, dist] = system ("mkoctfile -p CXXFLAGS");
+  dist = strtrim (dist);
+  ours = "-O2 -fPIC -Wall -Wextra -Wconversion -ffp-contract=off -fno-fast-math";
+  levels = struct ("points_avx2", "-mavx2", "points_avx512", "-mavx512f -mavx512bw -mbmi2");
+  compiles = regexp (plan, 'CXXFLAGS="([^"]*)"\s+\S*mkoctfile -c (\S+)', "tokens");
+  if (numel (compiles) < 10)
+    error ("package_check: make -n shows %d compiles:\n%s", numel (compiles), plan);
+  endif
+  for c = compiles
+    [flags, file] = deal (c{1}{:});
+    [~, base] = fileparts (file);
+    want_level = "";
+    if (isfield (levels, base))
+      want_level = levels.(base);
+    endif
+    after = strtrim (flags(numel (dist) + 1:end));
+    if (! strncmp (flags, dist, numel (dist)) || ! strncmp (after, ours, numel (ours))
+        || ! isempty (regexp (after(numel (ours) + 1:end), '-ffast-math|-Ofast|-ffp-contract=(?!off)', "once"))
+        || (! isempty (want_level) && ! strcmp (after(max (1, end - numel (want_level) + 1):end), want_level))
+        || (isempty (want_level) && ! isempty (regexp (after, '\s-m', "once"))))
+      error ("package_check: %s is compiled with\n  %s\nwant mkoctfile's '%s', then '%s ...', then '%s'",
+             file, flags, dist, ours, want_level);
+    endif
+  endfor
+  confirm_recursive_rmdir (false, "local");
+  rmdir (dir, "s");
 endfunction
