@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 ## Many points on many cores: zonhit stays single-threaded, and Octave worker
 ## processes (parcellfun, from the octave-parallel package) each take a share
 ## of the points, for 1, 2, 4 and 8 workers as the machine has cores. Two ways

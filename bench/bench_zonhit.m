@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 ## Points in a polygon, in Octave: zonhit against the plain scalar loop over
 ## the kernel (scalar_hit), against Octave's inpolygon, and against the floor
 ## the host sets (fill_flags: a module that only makes and fills the K-by-1

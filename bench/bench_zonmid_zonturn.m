@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 ## Centroids and orientation: zonmid and zonturn against the m-code users write
 ## by hand today, run through cellfun, and against the host's own walk over the
 ## cells (walk_cells). Prints times and ratios from one run.

@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 ## Areas: zonsurf against what Octave users write today.
 ##   many small polygons: cellfun over polyarea, and the host's own cost of
 ##     handing over the cells (walk_cells, an empty gateway);

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The floor of a level's walk over the vertices: for every wide pass of points,
 // each vertex's packed comparison against all the pass's heights and the XOR
 // with the vertex before, as the level's path makes them, and nothing else: no

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // fill_flags(polygon, points): what the host itself spends to hand back
 // zonhit's answer. Makes the K-by-1 logical output and writes every flag, and
 // computes nothing: the floor under zonhit in Octave. No checks: benchmark

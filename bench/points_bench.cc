@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The point-in-polygon paths against the plain scalar loop over in_polygon and
 // against the floors this machine sets, measured in the same run:
 //   memory    a read of every point and a write of its flag, nothing else;

@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 function c = random_polygons (n, m)
   ## random_polygons (N, M): a 1-by-N cell array of star-shaped M-gons with
   ## jittered radii, scattered over [0, 10]^2. Seed the generator first.

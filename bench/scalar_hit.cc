@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // scalar_hit(polygon, points): zonhit's answer by the plain scalar loop over
 // in_polygon, one point after another: the baseline the vector paths are
 // measured against from Octave. No checks: benchmark input only.

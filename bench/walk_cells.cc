@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // walk_cells(polygons): what the host itself spends to hand a module its
 // polygons. Fetches each cell, its data and its row count, as the polygon-set
 // frame does, and computes nothing; returns the total row count so that the

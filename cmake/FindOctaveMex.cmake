@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # Finds GNU Octave's MEX build environment through mkoctfile and its -p queries.
 #
 # Defines:

@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # How every module is compiled and linked, for the host chosen by ZON_HOST.
 
 # ZON_SANITIZE builds everything with AddressSanitizer and UBSan (any report

@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # The other builds of the same sources, as sub-builds of the Octave build so that
 # `cmake --build build` builds, and the test suite tests, every one of them:
 #   build/standin       native Linux modules for our stand-in MATLAB host

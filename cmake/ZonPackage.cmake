@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # `cmake --build build --target octave-package` writes build/zon-<version>.tar.gz:
 # an Octave package whose src/Makefile builds the four modules with mkoctfile
 # from the same sources, flags and arithmetic as this build.

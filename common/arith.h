@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The arithmetic rule of the build, in one place.
 //
 // Octave build (ZON_FUSED_PRODUCTS=1): a difference of two products p*q - r*s

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The host array interface as the modules use it, and nothing more.
 //
 // Exactly one of two hosts is chosen when the module is compiled:

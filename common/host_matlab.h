@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // MATLAB build: our own declarations of the host calls the modules make, written
 // from the interface they rely on, with the 64-bit-size variants of the three
 // calls that take sizes or indices. The same declarations are implemented by our

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Octave build: Octave's installed MEX header, the 32-bit sizes at the host
 // calls, and default visibility for the entry and the kernels (everything else
 // is hidden by -fvisibility=hidden).

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The gateway frame shared by the polygon-set modules.
 //
 // A call runs, in this order: input 0 must be a cell array; it must have at

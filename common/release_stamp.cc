@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The release stamp the MATLAB host asks of a module when it loads it: the
 // release the module was built for (0x2017a) and the interface version (0).
 #include "host.h"

@@ -1,6 +1,6 @@
-## SPDX-License-Identifier: MIT
 ## Copyright (c) 2026 The zon developers
-##
+## SPDX-License-Identifier: MIT
+
 ## make_help (SOURCE, OCTAVE_FILE, MATLAB_FILE): writes a function's two help
 ## files from its one help source (help/NAME.help):
 ##   OCTAVE_FILE  the Octave help: a Texinfo docstring, then the source's tests
@@ -125,7 +125,7 @@ function lines = octave_help (name, head, body, tests)
   lines = {"## -*- texinfo -*-", ["## @deftypefn {} " head.usage]};
   lines = [lines, cellfun(@(l) ["## " l], [{head.summary}, body], "UniformOutput", false)];
   lines = [lines, {"##", ["## @seealso{" head.see_also "}"], "## @end deftypefn", "", ...
-                   "## SPDX-License-Identifier: MIT", "## Copyright (c) 2026 The zon developers", ...
+                   "## Copyright (c) 2026 The zon developers", "## SPDX-License-Identifier: MIT", ...
                    ["## Generated from help/" name ".help by help/make_help.m: edit that file."], ""}];
   lines = regexprep (lines, '^## $', "##");
   lines{end+1} = regexprep (tests, '\n+$', "");
@@ -198,7 +198,7 @@ function lines = matlab_help (name, head, body)
   lines = regexprep (lines, '\s+$', "");
   lines{end+1} = "%";
   lines{end+1} = ["%   See also " head.see_also "."];
-  lines = [lines, {"", "%   SPDX-License-Identifier: MIT", "%   Copyright (c) 2026 The zon developers", ...
+  lines = [lines, {"", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
                    ["%   Generated from help/" name ".help by help/make_help.m: edit that file."]}];
 endfunction
 

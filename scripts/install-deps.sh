@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # Installs, from Debian's packages, what building and testing zon needs.
 set -euo pipefail
 packages=(

@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # cmake -DMODULE=<file> -DEXPECTED="a;b" -DNM=<nm> -P check_exports.cmake
 # Fails unless the module's dynamic symbol table defines exactly EXPECTED.
 execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"

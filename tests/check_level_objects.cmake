@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # cmake -DOBJECTS="a.o;b.o" -DNM=<nm> -P check_level_objects.cmake
 # Each vector level's object file is compiled for its level, so it must define
 # no symbol other code could bind to besides its own entry point: an inline

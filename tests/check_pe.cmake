@@ -1,3 +1,6 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
 # cmake -DMODULE=<file.mexw64> -DOBJDUMP=<objdump> -P check_pe.cmake
 # Fails unless the module is a PE32+ x86-64 DLL that exports exactly mexFunction
 # and mexfilerequiredapiversion, imports from libmx.dll and libmex.dll only the

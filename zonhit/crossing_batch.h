@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The crossing test of in_polygon for a batch of points at once, written once
 // over a vector level V and included by each level's source file under that
 // level's target options.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Scalar stand-ins of exactly the vector intrinsics the point paths use, so that
 // each level's source can be compiled a second time for baseline x86-64 and run,
 // under the sanitizers, on a CPU that lacks the level.

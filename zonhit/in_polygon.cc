@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 #include "in_polygon.h"
 
 ZON_KERNEL int in_polygon(int count, const double* vertices, double x, double y) {

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The vector intrinsics of a level's source: the compiler's own, or, when the
 // source is compiled with ZONHIT_EMULATED_INTRINSICS for the tests, our scalar
 // stand-ins of them (emulated_intrinsics.h). ZONHIT_LEVEL names the namespace

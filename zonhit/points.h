@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Many points against one polygon: out[i] = in_polygon(count, vertices, px[i],
 // py[i]) for i = 0 .. k - 1, bit for bit, whichever path runs.
 //

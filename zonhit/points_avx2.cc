@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Four points per vector, for CPUs with AVX2. Everything in this file is
 // compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
 #include "crossing_batch.h"

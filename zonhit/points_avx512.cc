@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Eight points per vector, for CPUs with AVX-512F and AVX-512BW (whose 64-bit
 // masks join eight vectors' comparisons without leaving the mask registers) and
 // BMI2, which every such CPU has. Everything in this file is compiled for that

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Two points per vector, with the SSE2 instructions every x86-64 CPU has.
 #include "crossing_batch.h"
 #include "intrinsics.h"

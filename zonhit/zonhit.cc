@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // zonhit(polygon, points): for every row (x, y) of a K-by-2 points array, true
 // when the point lies inside the polygon by the even-odd crossing rule.
 //

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // zonmid(polygons): the centroid of every polygon of a cell array, one row
 // (x, y) per polygon in the cells' linear order.
 #include "polygon_centroid.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // zonsurf(polygons): the area of every polygon of a cell array, in the cell
 // array's own shape.
 #include "polygon_area.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // zonturn(polygons): for every polygon of a cell array, true when its boundary
 // turns left at more vertices than it turns right; a 1-by-n logical row.
 #include "clock_wise.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Writes the cross-host agreement cases: one seeded set of polygons and points,
 // with what every module must give for it, worked out here by formulations of
 // our own (not by the modules):

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target for one module's gateway (mexFunction), driven through our
 // stand-in host. The fuzzer's bytes are decoded into a call: the number of
 // inputs, and each input's class, storage, dimensions (some of them sizes no

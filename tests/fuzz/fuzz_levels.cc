@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // For the zonhit target: the polygon and points of a call, when they are real
 // double arrays of two columns, also go through every vector level, on the
 // CPU's instructions where it has them and always on the stand-ins of their

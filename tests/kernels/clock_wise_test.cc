@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // clock_wise as exported by the built zonturn module, called on raw storage.
 // (Its row-count error goes through the host and is tested in Octave.)
 #include <cmath>

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // The scalar stand-ins of the point paths' intrinsics against the real
 // instructions, bit for bit, on the same inputs: signed zeros, infinities,
 // NaNs with payloads (quiet and signalling), subnormals, the extremes, and

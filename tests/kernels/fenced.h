@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Arrays that end where they end: n elements in an allocation of exactly their
 // size, so that a read or write one byte past them is caught.
 //

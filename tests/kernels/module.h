@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Opens a built module with the dynamic loader and finds its exported kernel,
 // as any other code calling the kernel on raw storage would.
 #pragma once

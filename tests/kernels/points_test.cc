@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Every vector path of zonhit against in_polygon, the definition, on point and
 // polygon sets chosen to meet every comparison's edge: points on vertices, on
 // edge midpoints and on the grid through all vertex coordinates; NaN and

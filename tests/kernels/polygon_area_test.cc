@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // polygon_area as exported by the built zonsurf module, called on raw storage.
 #include <cmath>
 #include <random>

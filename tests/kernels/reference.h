@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Second formulations of the arithmetic rules, written independently of the
 // modules (and of any fma): a fused difference of products computed through
 // binary128, and the separately rounded one.

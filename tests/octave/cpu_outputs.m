@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 function cpu_outputs (mode, file)
   ## cpu_outputs ("write", FILE): makes a seeded set of polygons and points, runs
   ## every module on it, and saves inputs and outputs to FILE.

@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 function errors_leave_memory_flat (calls, bound_mb)
   ## errors_leave_memory_flat (CALLS, BOUND_MB): makes CALLS calls that end in an
   ## error, each after its module has made its output (the error comes at a later

@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 function package_check (tarball, prefix, reference)
   ## package_check (TARBALL, PREFIX, REFERENCE): checks that the package's
   ## Makefile compiles with mkoctfile's own flags first and the project's after

@@ -1,3 +1,6 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
 function failed = run_cases (varargin)
   ## run_cases (FILE, ...): runs every behaviour case of the given case files
   ## against the modules on Octave's path, prints one line per failure and a

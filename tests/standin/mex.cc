@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // libmex of the stand-in host: the error call, which never returns to the
 // module, and the call of a module's entry.
 #define STANDIN_BUILDING

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // libmx of the stand-in host: arrays and the calls that read and make them.
 #define STANDIN_BUILDING
 #include <cstdio>

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Runs the behaviour cases against one module built for the MATLAB interface,
 // loaded into our stand-in host the way the host loads it:
 //

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
 // Our stand-in for the MATLAB host: a small libmx and libmex that implement the
 // calls the modules make (see common/host_matlab.h), and the few extra calls a
 // test runner needs to make arrays, call a module and get its error back.

@@ -1,0 +1,27 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# cmake -DSOURCE_DIR=<dir> -P check_licence_headers.cmake
+# Every source file of the project (code, build files, scripts, help sources)
+# names its licence and copyright holder in its first lines, as the package's
+# copyright scan expects.
+set(files CMakeLists.txt .ci/run)
+foreach(dir common zonsurf zonmid zonturn zonhit help package scripts cmake bench tests)
+  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/${dir}/*.cc" "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.m"
+    "${SOURCE_DIR}/${dir}/*.cmake" "${SOURCE_DIR}/${dir}/*.def" "${SOURCE_DIR}/${dir}/*.sh"
+    "${SOURCE_DIR}/${dir}/*.help" "${SOURCE_DIR}/${dir}/CMakeLists.txt" "${SOURCE_DIR}/${dir}/Makefile")
+  list(APPEND files ${found})
+endforeach()
+set(missing "")
+foreach(f IN LISTS files)
+  file(STRINGS "${SOURCE_DIR}/${f}" head LIMIT_COUNT 4)
+  if(NOT head MATCHES "SPDX-License-Identifier: MIT" OR NOT head MATCHES "Copyright \\(c\\) [0-9]+ The zon developers")
+    string(APPEND missing "\n  ${f}")
+  endif()
+endforeach()
+list(LENGTH files n)
+if(missing)
+  message(FATAL_ERROR "no licence and copyright lines at the top of:${missing}")
+endif()
+message(STATUS "${n} source files carry their licence and copyright lines")
