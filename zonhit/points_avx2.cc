@@ -29,6 +29,7 @@ struct avx2 {
             y[0] = load(py);
         } else {
             static_assert(U == 16, "wide passes only");
+            #pragma GCC unroll 32
             for (int u = 0; u < U; ++u) {
                 const double* lo = py + 32 * (u / 8) + 2 * (u % 8);
                 y[u] = _mm256_loadu2_m128d(lo + 16, lo);
@@ -43,6 +44,7 @@ struct avx2 {
             return static_cast<std::uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(y[0], c, _CMP_GE_OQ)));
         } else {
             __m256i a[8];
+            #pragma GCC unroll 32
             for (int u = 0; u < 8; ++u)
                 a[u] = _mm256_packs_epi32(_mm256_castpd_si256(_mm256_cmp_pd(y[2 * u], c, _CMP_GE_OQ)),
                                           _mm256_castpd_si256(_mm256_cmp_pd(y[2 * u + 1], c, _CMP_GE_OQ)));

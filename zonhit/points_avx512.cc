@@ -21,6 +21,7 @@ struct avx512 {
     static reg set1(double v) { return _mm512_set1_pd(v); }
     template <int U>
     static void load_heights(const double* py, reg* y) {
+        #pragma GCC unroll 32
         for (int u = 0; u < U; ++u) y[u] = load(py + 8 * u);
     }
     static unsigned less(reg x, reg c) { return _mm512_cmp_pd_mask(x, c, _CMP_LT_OQ); }

@@ -21,6 +21,7 @@ struct sse2 {
     static reg set1(double v) { return _mm_set1_pd(v); }
     template <int U>
     static void load_heights(const double* py, reg* y) {
+        #pragma GCC unroll 32
         for (int u = 0; u < U; ++u) y[u] = load(py + 2 * u);
     }
     // Each 8 comparisons of a pass are packed to one byte per point (each
@@ -30,8 +31,10 @@ struct sse2 {
     static std::uint64_t at_or_above(const reg* y, reg c) {
         if constexpr (U % 8 == 0) {
             std::uint64_t bits = 0;
+            #pragma GCC unroll 32
             for (int q = 0; q < U / 8; ++q) {
                 __m128i g[8];
+                #pragma GCC unroll 32
                 for (int u = 0; u < 8; ++u) g[u] = _mm_castpd_si128(_mm_cmpge_pd(y[8 * q + u], c));
                 const __m128i a0 = _mm_packs_epi32(g[0], g[1]), a1 = _mm_packs_epi32(g[2], g[3]);
                 const __m128i a2 = _mm_packs_epi32(g[4], g[5]), a3 = _mm_packs_epi32(g[6], g[7]);
