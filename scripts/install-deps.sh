@@ -3,18 +3,39 @@
 # SPDX-License-Identifier: MIT
 
 # Installs, from Debian's packages, what building and testing zon needs.
+#   scripts/install-deps.sh               everything: the Octave build, the
+#                                         Windows modules and Wine to test them,
+#                                         clang for fuzzing, qemu for older CPUs
+#   scripts/install-deps.sh --octave-only what the Octave modules alone need
 set -euo pipefail
-packages=(
+octave_only=(
   cmake g++ make binutils         # the build
   octave liboctave-dev            # the host, its MEX header and liboctinterp
+)
+packages=(
+  "${octave_only[@]}"
   libgtest-dev libbenchmark-dev   # kernel tests and benchmarks
   g++-mingw-w64-x86-64-posix      # the Windows x64 modules
   wine64                          # runs them and their tests here
   clang-14 libclang-rt-14-dev     # libFuzzer for the gateways' fuzz targets
   qemu-user                       # runs the tests on emulated older CPUs
+  zip                             # the MATLAB users' archive
 )
+if [ "${1:-}" = "--octave-only" ]; then
+  packages=("${octave_only[@]}")
+elif [ -n "${1:-}" ]; then
+  echo "usage: $0 [--octave-only]" >&2
+  exit 2
+fi
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq "${packages[@]}"
+echo "install-deps: updating the package lists"
+"${as_root[@]}" apt-get update -q
+echo "install-deps: installing ${#packages[@]} packages and what they need" \
+     "(a few minutes on a fresh machine): ${packages[*]}"
+# apt's progress, a line per package set up; apt's own status decides (the
+# group around grep succeeds even when grep finds nothing to show).
+"${as_root[@]}" apt-get install -y -q "${packages[@]}" 2>&1 \
+  | { grep --line-buffered -E '^(Need to get|After this operation|Setting up|E:|W:)' || true; }
+echo "install-deps: done"

@@ -63,6 +63,7 @@ inline std::uint64_t spread8(std::uint64_t b) {
 
 // Writes n flags, bit l of bits to out[l], eight at a time.
 inline void store_flags(std::uint64_t bits, int n, unsigned char* out) {
+#pragma GCC unroll 8
     for (; n >= 8; n -= 8, out += 8, bits >>= 8) {
         const std::uint64_t bytes = spread8(bits);
         std::memcpy(out, &bytes, 8);
@@ -85,6 +86,7 @@ inline std::uint64_t gather_bits(const Reg* y, Reg c, Bits bits_of, int lanes) {
 // The lowest bit of every group of L bits (one vector's lanes) that has a bit set.
 template <int L>
 inline std::uint64_t nonempty_groups(std::uint64_t m) {
+#pragma GCC unroll 3
     for (int s = 1; s < L; s <<= 1) m |= m >> s;
     constexpr std::uint64_t lowest = L == 2 ? 0x5555555555555555ull
                                      : L == 4 ? 0x1111111111111111ull
