@@ -19,9 +19,7 @@ endif()
 # Flags of our own code: strict warnings, deterministic floating point (nothing
 # fused behind our back, no fast-math), hidden symbols unless marked.
 function(zon_strict target)
-  target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wconversion -Werror -ffp-contract=off -fno-fast-math ${ZON_HOST_COMPILE_OPTIONS}
-    ${ZON_SANITIZE_FLAGS})
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wconversion;-Werror;-ffp-contract=off;-fno-fast-math;${ZON_HOST_COMPILE_OPTIONS};${ZON_SANITIZE_FLAGS}>")
   target_link_options(${target} PRIVATE ${ZON_SANITIZE_FLAGS})
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
@@ -55,6 +53,8 @@ elseif(ZON_HOST STREQUAL "matlab")
     set(ZON_HOST_COMPILE_OPTIONS -Wa,-muse-unaligned-vector-move)
     # No compiler runtime DLL: libgcc, libstdc++ and winpthreads linked in.
     set(ZON_MODULE_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+    # The modules carry a version resource (see zon_add_module).
+    enable_language(RC)
     # Import libraries for the host's DLLs, made from our lists of the calls we use.
     set(ZON_HOST_LIBRARIES "")
     foreach(lib libmx libmex)
@@ -103,7 +103,19 @@ function(zon_add_module name)
     PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   target_link_options(${name} PRIVATE ${ZON_MODULE_LINK_OPTIONS})
-  if(NOT WIN32)
+  if(WIN32)
+    # What Windows shows in the file's properties: version, product, the
+    # function (by the first sentence of its help) and the copyright; and no
+    # debug sections, which the runtime's objects would otherwise bring.
+    file(STRINGS "${CMAKE_SOURCE_DIR}/help/${name}.help" summary REGEX "^summary: " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^summary: *" "" summary "${summary}")
+    set(ZON_RC_NAME "${name}")
+    set(ZON_RC_DESCRIPTION "${name}: ${summary}")
+    string(REPLACE "." "," ZON_RC_VERSION_COMMAS "${PROJECT_VERSION}.0")
+    configure_file("${CMAKE_SOURCE_DIR}/cmake/version.rc.in" "${CMAKE_BINARY_DIR}/resources/${name}.rc" @ONLY)
+    target_sources(${name} PRIVATE "${CMAKE_BINARY_DIR}/resources/${name}.rc")
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
+  else()
     if(ZON_HOST STREQUAL "octave")
       set(exports mexFunction ${arg_KERNEL})
     else()

@@ -4,8 +4,10 @@
 # The other builds of the same sources, as sub-builds of the Octave build so that
 # `cmake --build build` builds, and the test suite tests, every one of them:
 #   build/standin       native Linux modules for our stand-in MATLAB host
-#   build/windows       the Windows x64 .mexw64 modules, with the stand-in host as
-#                       libmx.dll and libmex.dll, run under Wine by the tests
+#   build/windows       the Windows x64 .mexw64 modules (what MATLAB users get is
+#                       assembled from them in build/matlab, see ZonMatlab.cmake)
+#   build/standin-windows  the stand-in host as libmx.dll and libmex.dll, and its
+#                       runner, which runs the modules under Wine for the tests
 #   build/asan-octave   the Octave modules under AddressSanitizer and UBSan
 #   build/asan-standin  the stand-in host and modules under the same sanitizers
 #   build/fuzz          libFuzzer targets of every gateway (with clang)
@@ -41,7 +43,8 @@ endif()
 find_program(ZON_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix)
 if(ZON_MINGW_CXX)
   zon_subbuild(zon_windows windows -DZON_HOST=matlab
-               "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake")
+               "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake"
+               "-DZON_STANDIN_DIR=${CMAKE_BINARY_DIR}/standin-windows")
 else()
   message(WARNING "The Windows x64 modules are not built: the mingw-w64 cross compiler is "
                   "missing. Install it with: apt-get install g++-mingw-w64-x86-64-posix")

@@ -19,7 +19,6 @@ packages=(
   wine64                          # runs them and their tests here
   clang-14 libclang-rt-14-dev     # libFuzzer for the gateways' fuzz targets
   qemu-user                       # runs the tests on emulated older CPUs
-  zip                             # the MATLAB users' archive
 )
 if [ "${1:-}" = "--octave-only" ]; then
   packages=("${octave_only[@]}")

@@ -4,7 +4,8 @@
 # cmake -DMODULE=<file.mexw64> -DOBJDUMP=<objdump> -P check_pe.cmake
 # Fails unless the module is a PE32+ x86-64 DLL that exports exactly mexFunction
 # and mexfilerequiredapiversion, imports from libmx.dll and libmex.dll only the
-# calls our .def files list, and needs no DLL but those two and the system's.
+# calls our .def files list, needs no DLL but those two and the system's, and
+# carries a version resource and no debug sections.
 execute_process(COMMAND "${OBJDUMP}" -p "${MODULE}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} failed on ${MODULE}")
@@ -52,6 +53,14 @@ foreach(block IN LISTS blocks)
 endforeach()
 if(NOT out MATCHES "DLL Name: libmx.dll" OR NOT out MATCHES "DLL Name: libmex.dll")
   string(APPEND problems "\n  does not bind libmx.dll and libmex.dll")
+endif()
+
+execute_process(COMMAND "${OBJDUMP}" -h "${MODULE}" OUTPUT_VARIABLE sections)
+if(sections MATCHES "\\.debug_")
+  string(APPEND problems "\n  carries debug sections")
+endif()
+if(NOT sections MATCHES " \\.rsrc ")
+  string(APPEND problems "\n  has no resource section")
 endif()
 
 if(problems)

@@ -1,0 +1,45 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
+## make_contents (OUT, VERSION, DATE, INDEX, DESCRIPTION, SOURCE, ...): writes
+## the MATLAB folder help Contents.m (what "help zon" shows): the title from
+## the package's DESCRIPTION, the version line, and the functions grouped as
+## the package's INDEX groups them, each with the first sentence of its help
+## source (help/NAME.help), as MATLAB's lookfor shows its H1 line.
+function make_contents (out, version, date, index, description, varargin)
+  summaries = struct ();
+  for i = 1:numel (varargin)
+    [~, name] = fileparts (varargin{i});
+    s = regexp (fileread (varargin{i}), '^summary:\s*(.*?)\s*$', "tokens", "once", "lineanchors");
+    summaries.(name) = s{1};
+  endfor
+  title = regexp (fileread (description), '^Title:\s*(.*?)\s*$', "tokens", "once", "lineanchors"){1};
+  lines = {sprintf("%% zon  %s", title), ...
+           sprintf("%% Version %s (R2017a) %s", version,
+                   datestr (datenum (date, "yyyy-mm-dd"), "dd-mmm-yyyy"))};
+  width = max (cellfun (@numel, fieldnames (summaries)));
+  listed = {};
+  for line = strsplit (fileread (index), "\n")
+    l = regexprep (line{1}, '\s+$', "");
+    if (isempty (l) || ! isempty (strfind (l, ">>")))
+      continue;
+    elseif (l(1) != " ")
+      lines(end+1:end+2) = {"%", ["% " l]};
+    else
+      for name = strsplit (strtrim (l))
+        lines{end+1} = sprintf ("%%   %-*s - %s", width, name{1}, summaries.(name{1}));
+        listed{end+1} = name{1};
+      endfor
+    endif
+  endfor
+  missing = setdiff (fieldnames (summaries), listed);
+  if (! isempty (missing))
+    error ("make_contents: %s not in %s", strjoin (missing, ", "), index);
+  endif
+  lines(end+1:end+6) = {"%", "% See INSTALL beside this file for installing, and help NAME for each function.", ...
+                        "", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
+                        "%   Generated from help/*.help and package/INDEX by help/make_contents.m."};
+  fid = fopen (out, "w");
+  fprintf (fid, "%s\n", lines{:});
+  fclose (fid);
+endfunction

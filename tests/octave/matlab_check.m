@@ -1,0 +1,112 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
+function matlab_check (zip, unpacked, folder, build, version, objdump)
+  ## matlab_check (ZIP, UNPACKED, FOLDER, BUILD, VERSION, OBJDUMP): what MATLAB
+  ## users get. The zip holds exactly the deliverables under zon/, and so does
+  ## FOLDER (build/matlab); every module in the unpacked zip (UNPACKED) carries
+  ## the project's VERSION in its version resource, with product, description
+  ## and copyright, and no debug sections; every help file is MATLAB's kind
+  ## (only % comments, the H1 line first) and shows the same examples, with
+  ## the same outputs, as the Octave help in BUILD; Contents.m lists all four.
+  functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
+  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), {"Contents.m", "INSTALL", "LICENSE"}]);
+
+  [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));
+  entries = strsplit (strtrim (listing), "\n");
+  entries = regexprep (entries(! cellfun (@isempty, entries)), '/$', "");
+  if (status != 0 || ! isequal (sort (entries), sort ([{"zon"}, strcat("zon/", want)])))
+    error ("matlab_check: %s holds [%s]", zip, strjoin (entries, ", "));
+  endif
+  for place = {folder, unpacked}
+    listed = dir (place{1});
+    got = sort ({listed(! [listed.isdir]).name});
+    if (! isequal (got, want) || any (! ismember ({listed([listed.isdir]).name}, {".", ".."})))
+      error ("matlab_check: %s holds [%s]", place{1}, strjoin ({listed.name}, ", "));
+    endif
+  endfor
+
+  [major, minor, patch] = deal (num2cell (sscanf (version, "%d.%d.%d")){:});
+  for f = functions
+    name = f{1};
+    module = fullfile (unpacked, [name ".mexw64"]);
+    bytes = fileread (module);
+    ## VS_FIXEDFILEINFO: signature, structure version, then the file version.
+    at = strfind (bytes, char ([0xBD 0x04 0xEF 0xFE]));
+    if (numel (at) != 1)
+      error ("matlab_check: %s has no version resource", module);
+    endif
+    words = typecast (uint8 (bytes(at + 8:at + 23)), "uint32");
+    if (! isequal (double (words), [major*65536 + minor, patch*65536, major*65536 + minor, patch*65536]))
+      error ("matlab_check: %s has file/product version words %s, want %s", module, mat2str (words), version);
+    endif
+    for s = {"FileVersion", version, "ProductVersion", "ProductName", "zon", [name ": "], ...
+             "Copyright (c) 2026 The zon developers"}
+      if (isempty (strfind (bytes, utf16 (s{1}))))
+        error ("matlab_check: %s's version resource lacks \"%s\"", module, s{1});
+      endif
+    endfor
+    [~, sections] = system (sprintf ("'%s' -h '%s'", objdump, module));
+    if (! isempty (strfind (sections, ".debug_")))
+      error ("matlab_check: %s carries debug sections", module);
+    endif
+
+    help = strsplit (fileread (fullfile (unpacked, [name ".m"])), "\n");
+    help = regexprep (help, '\r$', "");
+    if (isempty (regexp (help{1}, ['^% ' upper(name) '  \S'], "once")))
+      error ("matlab_check: %s.m does not start with its H1 line: %s", name, help{1});
+    endif
+    blank = find (cellfun (@isempty, help), 1);
+    code = find (! cellfun (@isempty, help) & ! strncmp (help, "%", 1), 1);
+    if (! isempty (code) || isempty (blank) || any (! strncmp (help(1:blank-1), "%", 1)))
+      error ("matlab_check: %s.m holds a line that is not a %% comment", name);
+    endif
+    matlab_lines = strtrim (regexprep (help(1:blank-1), '^%', ""));
+    for ex = octave_examples (fullfile (build, [name ".m"]))
+      if (! contains_run (matlab_lines, strtrim (ex{1})))
+        error ("matlab_check: %s.m lacks the example of its Octave help:\n%s", name, strjoin (ex{1}, "\n"));
+      endif
+    endfor
+  endfor
+
+  contents = fileread (fullfile (unpacked, "Contents.m"));
+  for f = functions
+    if (isempty (regexp (contents, ['^%\s+' f{1} '\s+- \S'], "once", "lineanchors")))
+      error ("matlab_check: Contents.m does not list %s", f{1});
+    endif
+  endfor
+  printf ("MATLAB deliverables: %d files in the zip and the folder; modules versioned %s; help checked\n",
+          numel (want), version);
+endfunction
+
+function u = utf16 (s)
+  u = reshape ([double(s); zeros(1, numel (s))], 1, []);
+  u = char (u);
+endfunction
+
+## The examples of an Octave (Texinfo) help file: each one's lines, code and
+## output, as the reader sees them.
+function ex = octave_examples (file)
+  lines = regexprep (strsplit (fileread (file), "\n"), '^## ?', "");
+  ex = {};
+  starts = find (strcmp (lines, "@example"));
+  for s = starts
+    e = s + find (strcmp (lines(s+1:end), "@end example"), 1);
+    body = lines(s+1:e-1);
+    body = body(! ismember (body, {"@group", "@end group"}));
+    body = regexprep (body, '^@result\{\}\s?', "");
+    body = strrep (strrep (strrep (body, "@{", "{"), "@}", "}"), "@@", "@");
+    ex{end+1} = body;
+  endfor
+endfunction
+
+## Whether the lines hold run as consecutive lines.
+function found = contains_run (lines, run)
+  found = false;
+  for i = 1:numel (lines) - numel (run) + 1
+    if (isequal (lines(i:i+numel (run)-1), run))
+      found = true;
+      return;
+    endif
+  endfor
+endfunction
