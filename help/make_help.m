@@ -220,6 +220,7 @@ function s = plain (s)
   s = regexprep (s, '@minus\{\}', "-");
   s = regexprep (s, '@geq\{\}', ">=");
   s = regexprep (s, '@leq\{\}', "<=");
-  s = regexprep (s, '@(tie|:)\{?\}?', " ");
+  s = regexprep (s, '@(tie\{\}|:)', "");
+  s = strrep (s, "@ ", " ");  # an explicit space, which Texinfo does not collapse
   s = strrep (strrep (strrep (s, "\x01", "@"), "\x02", "{"), "\x03", "}");
 endfunction
