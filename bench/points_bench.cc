@@ -111,11 +111,6 @@ void memory_floor(int, const double*, int k, const double* px, const double* py,
     }
 }
 
-bool cpu_has_avx512() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("bmi2");
-}
-
 struct path {
     std::string name;
     zonhit::points_fn* run;
@@ -124,8 +119,8 @@ struct path {
 };
 
 std::vector<path> paths() {
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = cpu_has_avx512();
+    const bool avx2 = zonhit::cpu_runs_avx2();
+    const bool avx512 = zonhit::cpu_runs_avx512();
     const char* chosen = avx512 ? "avx512" : avx2 ? "avx2" : "sse2";
     return {
         {"scalar", scalar_loop, true, ""},

@@ -36,4 +36,8 @@ points_fn points_avx512;
 
 points_fn points_on_this_cpu;
 
+// Whether this CPU runs a level's instructions: what points_on_this_cpu asks.
+bool cpu_runs_avx2();
+bool cpu_runs_avx512();  // AVX-512F, AVX-512BW and BMI2
+
 }  // namespace zonhit

@@ -4,27 +4,20 @@
 // For the zonhit target: the polygon and points of a call, when they are real
 // double arrays of two columns, also go through every vector level, on the
 // CPU's instructions where it has them and always on the stand-ins of their
-// intrinsics, each on copies in heap blocks of exactly their size (x and y of
-// the points apart), so that AddressSanitizer sees any access past them. Every
+// intrinsics, each on copies of exactly their size (fenced.h; x and y of the
+// points apart), so that AddressSanitizer sees any access past them. Every
 // flag must equal in_polygon's; a difference stops the run.
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
+#include "fenced.h"
 #include "in_polygon.h"
-#include "points.h"
+#include "levels.h"
 #include "standin.h"
 
 namespace {
 
 bool two_column_doubles(const mxArray* a) {
     return a != nullptr && zon::is_real_full_double(a) && mxGetN(a) == 2 && mxGetM(a) <= 4096;
-}
-
-double* exact_copy(const double* from, std::size_t n) {
-    auto* p = static_cast<double*>(std::malloc(n * sizeof(double) + (n == 0)));
-    if (n > 0) std::memcpy(p, from, n * sizeof(double));
-    return p;
 }
 
 }  // namespace
@@ -35,22 +28,16 @@ void check_every_level(int nrhs, const mxArray* const* prhs) {
     const int k = static_cast<int>(mxGetM(prhs[1]));
     const auto* polygon = static_cast<const double*>(mxGetData(prhs[0]));
     const auto* points = static_cast<const double*>(mxGetData(prhs[1]));
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("bmi2");
-    const std::vector<zonhit::points_fn*> paths = {
-        zonhit::emulated::points_sse2, zonhit::emulated::points_avx2, zonhit::emulated::points_avx512,
-        zonhit::native::points_sse2,
-        __builtin_cpu_supports("avx2") ? zonhit::native::points_avx2 : nullptr,
-        avx512 ? zonhit::native::points_avx512 : nullptr};
-    for (zonhit::points_fn* path : paths) {
-        if (path == nullptr) continue;
-        double* vertices = exact_copy(polygon, 2 * std::size_t(m));
-        double* px = exact_copy(points, std::size_t(k));
-        double* py = exact_copy(points + k, std::size_t(k));
-        auto* out = static_cast<unsigned char*>(std::malloc(std::size_t(k) + (k == 0)));
-        path(m, vertices, k, px, py, out);
-        for (int i = 0; i < k; ++i)
-            if (out[i] != in_polygon(m, vertices, px[i], py[i])) std::abort();
-        std::free(out), std::free(py), std::free(px), std::free(vertices);
+    for (const level& l : vector_levels()) {
+        for (zonhit::points_fn* path : {l.emulated, l.cpu_has_it ? l.native : nullptr}) {
+            if (path == nullptr) continue;
+            const fenced<double> vertices(polygon, 2 * std::size_t(m));
+            const fenced<double> px(points, std::size_t(k)), py(points + k, std::size_t(k));
+            fenced<unsigned char> out{std::size_t(k)};
+            path(m, vertices.data(), k, px.data(), py.data(), out.data());
+            for (int i = 0; i < k; ++i)
+                if (out[std::size_t(i)] != in_polygon(m, vertices.data(), px[std::size_t(i)], py[std::size_t(i)]))
+                    std::abort();
+        }
     }
 }

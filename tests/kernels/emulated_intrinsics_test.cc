@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulated_intrinsics.h"
+#include "points.h"
 
 namespace em = zonhit::emulated;
 
@@ -147,7 +148,7 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
 }
 
 TEST(EmulatedIntrinsics, Avx2MatchTheInstructions) {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
+    if (!zonhit::cpu_runs_avx2()) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
     avx2_against_stand_ins();
 }
 
@@ -231,7 +232,7 @@ TEST(EmulatedIntrinsics, Avx512LanesMatchAvxAndBmi2) {
 }
 
 TEST(EmulatedIntrinsics, Avx512MatchTheInstructions) {
-    if (!(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")))
+    if (!zonhit::cpu_runs_avx512())
         GTEST_SKIP() << "this CPU lacks AVX-512F, AVX-512BW or BMI2: its stand-ins were not compared";
     avx512_against_stand_ins();
 }

@@ -24,6 +24,7 @@
 
 #include "fenced.h"
 #include "in_polygon.h"
+#include "levels.h"
 #include "points.h"
 
 namespace {
@@ -31,27 +32,11 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-bool cpu_has_avx512() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("bmi2");
-}
-
-// A level: its entry point on the real instructions, whether this CPU can run
-// them, and the same source on the stand-ins.
-struct level {
-    const char* name;
-    zonhit::points_fn* native;
-    bool cpu_has_it;
-    zonhit::points_fn* emulated;
-};
-
+// Every vector level, and the dispatcher.
 std::vector<level> levels() {
-    return {
-        {"sse2", zonhit::points_sse2, true, zonhit::emulated::points_sse2},
-        {"avx2", zonhit::points_avx2, __builtin_cpu_supports("avx2") != 0, zonhit::emulated::points_avx2},
-        {"avx512", zonhit::points_avx512, cpu_has_avx512(), zonhit::emulated::points_avx512},
-        {"dispatched", zonhit::points_on_this_cpu, true, nullptr},
-    };
+    std::vector<level> all = vector_levels();
+    all.push_back({"dispatched", zonhit::points_on_this_cpu, true, nullptr});
+    return all;
 }
 
 using ring = std::vector<std::pair<double, double>>;
