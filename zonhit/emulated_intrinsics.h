@@ -37,17 +37,16 @@ using __mmask64 = unsigned long long;
 
 namespace lanes {
 
-inline std::uint64_t bits(double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
+// Bits as they are, from one type to the other (the casts generate no code).
+template <class To, class From>
+inline To same_bits(From a) {
+    static_assert(sizeof(To) == sizeof(From));
+    To r;
+    std::memcpy(&r, &a, sizeof r);
+    return r;
 }
-inline double all_or_none(bool set) {
-    const std::uint64_t b = set ? ~std::uint64_t{0} : 0;
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+inline std::uint64_t bits(double d) { return same_bits<std::uint64_t>(d); }
+inline double all_or_none(bool set) { return same_bits<double>(set ? ~std::uint64_t{0} : 0); }
 
 // The comparison predicates the paths use; the others stop the program rather
 // than answer wrongly.
@@ -64,12 +63,7 @@ inline bool compare(double a, double b, int predicate) {
 // One arithmetic operation on one lane. Where an operand is NaN the result is
 // the first NaN operand, quieted, as the instructions define; the compiler may
 // swap the operands of a commutative operation, so this is not left to it.
-inline double quieted(double a) {
-    const std::uint64_t b = bits(a) | (std::uint64_t{1} << 51);
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+inline double quieted(double a) { return same_bits<double>(bits(a) | (std::uint64_t{1} << 51)); }
 template <class Op>
 inline double arith(double a, double b, Op op) {
     if (a != a) return quieted(a);
@@ -113,15 +107,6 @@ constexpr auto plus = [](double x, double y) { return x + y; };
 constexpr auto minus = [](double x, double y) { return x - y; };
 constexpr auto times = [](double x, double y) { return x * y; };
 constexpr auto over = [](double x, double y) { return x / y; };
-
-// Bits as they are, from one type to the other (the casts generate no code).
-template <class To, class From>
-inline To same_bits(From a) {
-    static_assert(sizeof(To) == sizeof(From));
-    To r;
-    std::memcpy(&r, &a, sizeof r);
-    return r;
-}
 
 // Signed saturation of the elements of a and b, narrowed to half their width,
 // within each 128-bit half: the low half of the result takes a's then b's low

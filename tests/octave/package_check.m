@@ -16,11 +16,7 @@ function package_check (tarball, prefix, reference)
   compile_flags_check (tarball, prefix);
   system_list = pkg ("global_list");
   system_before = list_contents (system_list);
-  if (exist (prefix, "dir"))
-    confirm_recursive_rmdir (false, "local");
-    rmdir (prefix, "s");
-  endif
-  mkdir (prefix);
+  fresh_dir (prefix);
   pkg ("prefix", fullfile (prefix, "packages"), fullfile (prefix, "packages"));
   pkg ("local_list", fullfile (prefix, "octave_packages"));
   pkg ("global_list", fullfile (prefix, "global_packages"));
@@ -83,6 +79,15 @@ function package_check (tarball, prefix, reference)
   printf ("package installed, loaded, helped, demonstrated and tested: %d tests passed\n", passed);
 endfunction
 
+function fresh_dir (dir)
+  ## An empty folder DIR, whatever was there before.
+  if (exist (dir, "dir"))
+    confirm_recursive_rmdir (false, "local");
+    rmdir (dir, "s");
+  endif
+  mkdir (dir);
+endfunction
+
 function bytes = list_contents (file)
   ## The bytes of a package list file, or [] where there is none.
   bytes = [];
@@ -98,11 +103,7 @@ function compile_flags_check (tarball, prefix)
   ## mkoctfile's own CXXFLAGS first, then the project's code generation and
   ## arithmetic flags, then, for a vector level's file only, its -m flags.
   dir = [prefix "-unpacked"];
-  if (exist (dir, "dir"))
-    confirm_recursive_rmdir (false, "local");
-    rmdir (dir, "s");
-  endif
-  mkdir (dir);
+  fresh_dir (dir);
   untar (tarball, dir);
   src = glob (fullfile (dir, "*", "src")){1};
   [status, plan] = system (sprintf ("make -n -C '%s' OCTAVE=false 2>&1", src));
