@@ -130,6 +130,56 @@ inline I packs(I a, I b) {
     }
     return r;
 }
+// Element-wise integer operations on the W-bit elements of a and b.
+template <class W, class I, class Op>
+inline I elementwise(I a, I b, Op op) {
+    I r;
+    for (int e = 0; e < int(sizeof(I) / sizeof(W)); ++e) {
+        W x, y;
+        std::memcpy(&x, a.byte + e * int(sizeof(W)), sizeof x);
+        std::memcpy(&y, b.byte + e * int(sizeof(W)), sizeof y);
+        const W z = op(x, y);
+        std::memcpy(r.byte + e * int(sizeof(W)), &z, sizeof z);
+    }
+    return r;
+}
+template <class W, class I>
+inline I splat(W w) {
+    I r;
+    for (int e = 0; e < int(sizeof(I) / sizeof(W)); ++e) std::memcpy(r.byte + e * int(sizeof(W)), &w, sizeof w);
+    return r;
+}
+constexpr auto subs16 = [](std::int16_t x, std::int16_t y) {
+    const int d = int{x} - int{y};
+    return static_cast<std::int16_t>(d < -32768 ? -32768 : d > 32767 ? 32767 : d);
+};
+constexpr auto min_u8 = [](std::uint8_t x, std::uint8_t y) { return x < y ? x : y; };
+constexpr auto eq8 = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x == y ? 0xff : 0); };
+
+// maxpd and minpd: the first operand where it is the larger (smaller), else
+// the second, so the second where either is NaN, or both are zeros.
+constexpr auto larger = [](double x, double y) { return x > y ? x : y; };
+constexpr auto smaller = [](double x, double y) { return x < y ? x : y; };
+template <class R, class Op>
+inline R pick_all(R a, R b, Op op) {
+    for (int l = 0; l < int(sizeof a.lane / sizeof(double)); ++l) a.lane[l] = op(a.lane[l], b.lane[l]);
+    return a;
+}
+
+// cvttpd2dq: each lane truncated to a 32-bit integer, or the integer
+// indefinite, INT32_MIN, where it is NaN or out of range; the lanes in order
+// from the low end of a 128-bit result, zero above them.
+template <class R>
+inline __m128i truncate_all(R a) {
+    __m128i r{};
+    for (int l = 0; l < int(sizeof a.lane / sizeof(double)); ++l) {
+        const double t = a.lane[l];
+        const std::int32_t i = t > -2147483649.0 && t < 2147483648.0 ? static_cast<std::int32_t>(t) : INT32_MIN;
+        std::memcpy(r.byte + 4 * l, &i, sizeof i);
+    }
+    return r;
+}
+
 template <class I>
 inline int byte_sign_bits(I a) {
     unsigned m = 0;
@@ -162,6 +212,26 @@ inline __m128i _mm_castpd_si128(__m128d a) { return lanes::same_bits<__m128i>(a)
 inline __m128i _mm_packs_epi32(__m128i a, __m128i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
 inline __m128i _mm_packs_epi16(__m128i a, __m128i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
 inline int _mm_movemask_epi8(__m128i a) { return lanes::byte_sign_bits(a); }
+inline __m128d _mm_max_pd(__m128d a, __m128d b) { return lanes::pick_all(a, b, lanes::larger); }
+inline __m128d _mm_min_pd(__m128d a, __m128d b) { return lanes::pick_all(a, b, lanes::smaller); }
+inline __m128i _mm_cvttpd_epi32(__m128d a) { return lanes::truncate_all(a); }
+// The low 64 bits of a, then the low 64 bits of b.
+inline __m128i _mm_unpacklo_epi64(__m128i a, __m128i b) {
+    __m128i r;
+    std::memcpy(r.byte, a.byte, 8);
+    std::memcpy(r.byte + 8, b.byte, 8);
+    return r;
+}
+inline int _mm_cvtsi128_si32(__m128i a) {
+    std::int32_t i;
+    std::memcpy(&i, a.byte, sizeof i);
+    return i;
+}
+inline __m128i _mm_set1_epi16(short w) { return lanes::splat<std::int16_t, __m128i>(w); }
+inline __m128i _mm_setzero_si128() { return lanes::splat<std::uint8_t, __m128i>(0); }
+inline __m128i _mm_subs_epi16(__m128i a, __m128i b) { return lanes::elementwise<std::int16_t>(a, b, lanes::subs16); }
+inline __m128i _mm_min_epu8(__m128i a, __m128i b) { return lanes::elementwise<std::uint8_t>(a, b, lanes::min_u8); }
+inline __m128i _mm_cmpeq_epi8(__m128i a, __m128i b) { return lanes::elementwise<std::uint8_t>(a, b, lanes::eq8); }
 
 // AVX
 inline __m256d _mm256_loadu_pd(const double* p) { return lanes::load<__m256d>(p); }
@@ -177,12 +247,32 @@ inline __m256d _mm256_add_pd(__m256d a, __m256d b) { return lanes::arith_all(a, 
 inline __m256d _mm256_sub_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::minus); }
 inline __m256d _mm256_mul_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::times); }
 inline __m256d _mm256_div_pd(__m256d a, __m256d b) { return lanes::arith_all(a, b, lanes::over); }
+inline __m256d _mm256_max_pd(__m256d a, __m256d b) { return lanes::pick_all(a, b, lanes::larger); }
+inline __m256d _mm256_min_pd(__m256d a, __m256d b) { return lanes::pick_all(a, b, lanes::smaller); }
+inline __m128i _mm256_cvttpd_epi32(__m256d a) { return lanes::truncate_all(a); }
 
 // AVX2
 inline __m256i _mm256_castpd_si256(__m256d a) { return lanes::same_bits<__m256i>(a); }
 inline __m256i _mm256_packs_epi32(__m256i a, __m256i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
 inline __m256i _mm256_packs_epi16(__m256i a, __m256i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
 inline int _mm256_movemask_epi8(__m256i a) { return lanes::byte_sign_bits(a); }
+// a in the low half; the high half zero (the instruction leaves it undefined,
+// and the paths always overwrite it).
+inline __m256i _mm256_castsi128_si256(__m128i a) {
+    __m256i r{};
+    std::memcpy(r.byte, a.byte, 16);
+    return r;
+}
+// a with its half number `half` (0 or 1) replaced by b.
+inline __m256i _mm256_inserti128_si256(__m256i a, __m128i b, int half) {
+    std::memcpy(a.byte + 16 * (half & 1), b.byte, 16);
+    return a;
+}
+inline __m256i _mm256_set1_epi16(short w) { return lanes::splat<std::int16_t, __m256i>(w); }
+inline __m256i _mm256_setzero_si256() { return lanes::splat<std::uint8_t, __m256i>(0); }
+inline __m256i _mm256_subs_epi16(__m256i a, __m256i b) { return lanes::elementwise<std::int16_t>(a, b, lanes::subs16); }
+inline __m256i _mm256_min_epu8(__m256i a, __m256i b) { return lanes::elementwise<std::uint8_t>(a, b, lanes::min_u8); }
+inline __m256i _mm256_cmpeq_epi8(__m256i a, __m256i b) { return lanes::elementwise<std::uint8_t>(a, b, lanes::eq8); }
 
 // AVX-512F
 inline __m512d _mm512_loadu_pd(const double* p) { return lanes::load<__m512d>(p); }

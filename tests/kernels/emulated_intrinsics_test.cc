@@ -41,7 +41,9 @@ std::vector<double> values() {
                              lim::infinity(), -lim::infinity(), lim::quiet_NaN(),
                              from_bits(0xfff8000000000123ull),   // negative quiet NaN with a payload
                              from_bits(0x7ff0000000000001ull),   // signalling NaN
-                             from_bits(0x7ff4000000abcdefull)};  // signalling NaN with a payload
+                             from_bits(0x7ff4000000abcdefull),   // signalling NaN with a payload
+                             // where truncation to 32 bits stops and the height keys saturate
+                             2147483647.9, 2147483648.0, -2147483648.9, -2147483649.0, 32767.5, -32767.5};
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> u(-4, 4);
     for (int i = 0; i < 40; ++i) v.push_back(u(rng));
@@ -84,11 +86,29 @@ template <class A, class B>
     return ::testing::AssertionFailure() << "the stand-in's bits differ from the instruction's";
 }
 
-TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
+// Every pair of the special values, both ways round (x, y against y, x), then
+// the lanes of lanes_of.
+std::vector<std::pair<std::vector<double>, std::vector<double>>> operands(int lanes) {
     const auto v = values();
-    for (int i = 0; i < int(v.size()); ++i) {
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> out;
+    for (size_t i = 0; i < 27; ++i)
+        for (size_t j = 0; j < 27; ++j) {
+            std::vector<double> a, b;
+            for (int l = 0; l < lanes; ++l) a.push_back(l % 2 ? v[j] : v[i]), b.push_back(l % 2 ? v[i] : v[j]);
+            out.push_back({a, b});
+        }
+    for (int i = 0; i < int(v.size()); ++i)
         for (int step : {1, 5, 17}) {
-            const auto a = lanes_of(v, 2, i, step), b = i % 4 ? lanes_of(v, 2, i + 3, step + 1) : a;
+            const auto a = lanes_of(v, lanes, i, step);
+            out.push_back({a, i % 4 ? lanes_of(v, lanes, i + 3, step + 1) : a});
+        }
+    return out;
+}
+
+TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
+    ASSERT_EQ(values()[26], -32767.5);  // the special values operands() pairs
+    for (const auto& [a, b] : operands(2)) {
+        {
             const __m128d ra = _mm_loadu_pd(a.data()), rb = _mm_loadu_pd(b.data());
             const em::__m128d ea = em::_mm_loadu_pd(a.data()), eb = em::_mm_loadu_pd(b.data());
             ASSERT_TRUE(same_bits(ea, ra));
@@ -100,6 +120,9 @@ TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
             ASSERT_TRUE(same_bits(em::_mm_sub_pd(ea, eb), ZON_REAL_SSE2_OP("subpd", ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm_mul_pd(ea, eb), ZON_REAL_SSE2_OP("mulpd", ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm_div_pd(ea, eb), ZON_REAL_SSE2_OP("divpd", ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm_max_pd(ea, eb), ZON_REAL_SSE2_OP("maxpd", ra, rb))) << a[0] << ", " << b[0];
+            ASSERT_TRUE(same_bits(em::_mm_min_pd(ea, eb), ZON_REAL_SSE2_OP("minpd", ra, rb))) << a[0] << ", " << b[0];
+            ASSERT_TRUE(same_bits(em::_mm_cvttpd_epi32(ea), _mm_cvttpd_epi32(ra))) << a[0];
             // The integer packs and byte masks, on any bits (random doubles are
             // any 64 bits) and on the all-ones and zero lanes of comparisons.
             const em::__m128i ia = em::_mm_castpd_si128(ea), ib = em::_mm_castpd_si128(eb);
@@ -117,10 +140,8 @@ TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
 }
 
 __attribute__((target("avx2"))) void avx2_against_stand_ins() {
-    const auto v = values();
-    for (int i = 0; i < int(v.size()); ++i) {
-        for (int step : {1, 5, 17}) {
-            const auto a = lanes_of(v, 4, i, step), b = i % 4 ? lanes_of(v, 4, i + 3, step + 1) : a;
+    for (const auto& [a, b] : operands(4)) {
+        {
             const __m256d ra = _mm256_loadu_pd(a.data()), rb = _mm256_loadu_pd(b.data());
             const em::__m256d ea = em::_mm256_loadu_pd(a.data()), eb = em::_mm256_loadu_pd(b.data());
             ASSERT_TRUE(same_bits(ea, ra));
@@ -133,6 +154,9 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
             ASSERT_TRUE(same_bits(em::_mm256_sub_pd(ea, eb), ZON_REAL_OP("vsubpd", "x", __m256d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm256_mul_pd(ea, eb), ZON_REAL_OP("vmulpd", "x", __m256d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm256_div_pd(ea, eb), ZON_REAL_OP("vdivpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_max_pd(ea, eb), ZON_REAL_OP("vmaxpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_min_pd(ea, eb), ZON_REAL_OP("vminpd", "x", __m256d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm256_cvttpd_epi32(ea), _mm256_cvttpd_epi32(ra)));
             const em::__m256i ia = em::_mm256_castpd_si256(ea), ib = em::_mm256_castpd_si256(eb);
             const __m256i qa = _mm256_castpd_si256(ra), qb = _mm256_castpd_si256(rb);
             ASSERT_TRUE(same_bits(ia, qa));
@@ -147,9 +171,79 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
     }
 }
 
+// 16-bit lanes that meet every edge of saturation, and bytes that meet every
+// edge of an unsigned minimum; drawn independently for the two operands, so
+// that equal lanes are frequent.
+template <class I>
+I integer_lanes(std::mt19937_64& rng) {
+    static const std::int16_t edges[] = {-32768, -32767, -2, -1, 0, 1, 2, 32766, 32767, 0x00ff, -0x0100, 0x7f80, -0x7f80};
+    I r;
+    for (auto& x : r.word) {
+        const auto pick = rng() % 16;
+        x = pick < 13 ? edges[pick] : static_cast<std::int16_t>(rng());
+    }
+    return r;
+}
+struct words128 { std::int16_t word[8]; };
+struct words256 { std::int16_t word[16]; };
+
+TEST(EmulatedIntrinsics, Sse2IntegerLanesMatchTheInstructions) {
+    std::mt19937_64 rng(13);
+    for (int i = 0; i < 20000; ++i) {
+        const auto wa = integer_lanes<words128>(rng), wb = integer_lanes<words128>(rng);
+        __m128i qa, qb;
+        em::__m128i ia, ib;
+        std::memcpy(&qa, &wa, 16), std::memcpy(&qb, &wb, 16), std::memcpy(&ia, &wa, 16), std::memcpy(&ib, &wb, 16);
+        ASSERT_TRUE(same_bits(em::_mm_subs_epi16(ia, ib), _mm_subs_epi16(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm_min_epu8(ia, ib), _mm_min_epu8(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm_cmpeq_epi8(ia, ib), _mm_cmpeq_epi8(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm_unpacklo_epi64(ia, ib), _mm_unpacklo_epi64(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm_packs_epi16(ia, ib), _mm_packs_epi16(qa, qb)));
+        ASSERT_EQ(em::_mm_cvtsi128_si32(ia), _mm_cvtsi128_si32(qa));
+        std::int16_t w;
+        std::memcpy(&w, &qa, sizeof w);
+        ASSERT_TRUE(same_bits(em::_mm_set1_epi16(w), _mm_set1_epi16(w)));
+    }
+    ASSERT_TRUE(same_bits(em::_mm_setzero_si128(), _mm_setzero_si128()));
+}
+
+__attribute__((target("avx2"))) void avx2_integer_lanes_against_stand_ins() {
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 20000; ++i) {
+        const auto wa = integer_lanes<words256>(rng), wb = integer_lanes<words256>(rng);
+        __m256i qa, qb;
+        em::__m256i ia, ib;
+        std::memcpy(&qa, &wa, 32), std::memcpy(&qb, &wb, 32), std::memcpy(&ia, &wa, 32), std::memcpy(&ib, &wb, 32);
+        ASSERT_TRUE(same_bits(em::_mm256_subs_epi16(ia, ib), _mm256_subs_epi16(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm256_min_epu8(ia, ib), _mm256_min_epu8(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm256_cmpeq_epi8(ia, ib), _mm256_cmpeq_epi8(qa, qb)));
+        ASSERT_TRUE(same_bits(em::_mm256_packs_epi16(ia, ib), _mm256_packs_epi16(qa, qb)));
+        // A 128-bit half into either half of a vector made from one.
+        em::__m128i h;
+        std::memcpy(&h, &qb, sizeof h);
+        const __m128i rh = _mm256_castsi256_si128(qb);
+        for (int half : {0, 1}) {
+            const em::__m256i e = em::_mm256_inserti128_si256(em::_mm256_castsi128_si256(h), h, half);
+            const __m256i r = half ? _mm256_inserti128_si256(_mm256_castsi128_si256(rh), rh, 1)
+                                   : _mm256_inserti128_si256(_mm256_castsi128_si256(rh), rh, 0);
+            em::__m128i low, high;
+            std::memcpy(&low, e.byte, 16), std::memcpy(&high, e.byte + 16, 16);
+            ASSERT_TRUE(same_bits(low, _mm256_castsi256_si128(r)));
+            if (half) {
+                ASSERT_TRUE(same_bits(high, _mm256_extracti128_si256(r, 1)));
+            }
+        }
+        std::int16_t w;
+        std::memcpy(&w, &qa, sizeof w);
+        ASSERT_TRUE(same_bits(em::_mm256_set1_epi16(w), _mm256_set1_epi16(w)));
+    }
+    ASSERT_TRUE(same_bits(em::_mm256_setzero_si256(), _mm256_setzero_si256()));
+}
+
 TEST(EmulatedIntrinsics, Avx2MatchTheInstructions) {
     if (!zonhit::cpu_runs_avx2()) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
     avx2_against_stand_ins();
+    avx2_integer_lanes_against_stand_ins();
 }
 
 __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins() {
