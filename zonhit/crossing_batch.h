@@ -17,7 +17,13 @@
 //                            each lane making exactly those IEEE operations in
 //                            that order, nothing fused;
 //   crossings_packed(...)    where divides_by_vector is false: the crossings of
-//                            one edge by 8 or more straddling points.
+//                            one edge by 8 or more straddling points;
+// and, on levels that compare height keys (see by_keys), `keys` (a wide pass's
+// keys), keys_from (the fewest vertices that take them), and:
+//   height_keys(py, s, k)    the keys of a wide pass's y;
+//   key_of(c, s)             the key of one height, by the same instructions;
+//   keys_at_or_above(k, key, bits)  false where some key equals key; otherwise
+//                            true, with bit p of bits: point p's key > key.
 //
 // Why this equals in_polygon bit for bit. For the edge j -> v, in_polygon's
 // straddle test (y >= y_v && y_j > y) || (y >= y_j && y_v > y) is, when y_v and
@@ -46,11 +52,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
+#include <type_traits>
 
 #include "in_polygon.h"
-
-
-
 
 namespace zonhit {
 namespace {
@@ -176,30 +181,107 @@ inline std::uint64_t cross(const straddle* pending, int n, int count, const doub
     return inside;
 }
 
-// U vectors of points, U * V::lanes <= 64 of them, against all edges.
+// A pass's heights against one vertex's at a time: bit p of at_or_above(v, c)
+// is point p's y >= c, c the height of vertex v. By the doubles themselves:
 template <class V, int U>
-inline void crossing_pass(int count, const double* vx, const double* vy, const double* px,
-                          const double* py, unsigned char* out) {
-    using reg = typename V::reg;
-    static_assert(U * V::lanes <= 64, "one bit per point of the pass");
-    reg y[U];
-    V::template load_heights<U>(py, y);
+struct by_doubles {
+    static constexpr bool share_heights = true;
+    typename V::reg y[U];
+    explicit by_doubles(const double* py) { V::template load_heights<U>(py, y); }
+    std::uint64_t at_or_above(int, double c) const { return V::template at_or_above<U>(y, V::set1(c)); }
+};
 
-    // Bits of y >= c for every point of the pass.
-    auto at_or_above = [&](double c) { return V::template at_or_above<U>(y, V::set1(c)); };
+// Or by height keys, on levels that have them (V::keys), for polygons of
+// V::keys_from vertices or more. Each height y, of a point or of a vertex, is
+// mapped by the level's vector instructions to a 16-bit key
+//   g(y) = trunc(min(max((y - origin) * scale, -key_limit), key_limit)),
+// max and min as those instructions make them: the second operand where either
+// is NaN, so a NaN height's key is -key_limit. Each step is monotonic (rounding
+// is), so for heights that are not NaN, y <= c implies g(y) <= g(c); turned
+// around, g(y) > g(c) means y > c, so y >= c, and g(y) < g(c) means y < c.
+// So where a point's key and the vertex's differ, comparing the keys decides
+// y >= c exactly, sixteen-bit lanes eight or sixteen to a vector. Where some
+// point's key equals the vertex's (rare: the vertices span some 65000 keys),
+// that vertex is compared with the pass's doubles instead. A NaN height's key
+// is below every vertex's, or equal to it, and y >= c is false for it, as it
+// should be. A vertex whose height is NaN straddles nothing in in_polygon,
+// and its edges' crossings come out NaN whatever points are taken to straddle
+// them (see the top of this file), so its key may be anything. The keys need
+// the vertices' heights to span a finite, non-zero height that scales to
+// finite keys; otherwise (all NaN, one height, a span that overflows or is
+// too small to scale) the walk compares doubles throughout. (Keys would still
+// be exact then, monotonic, but mostly alike, so nearly every vertex would
+// fall back to the doubles.)
+struct height_scale {
+    double origin, scale;
+};
+constexpr double key_limit = 32767;
+
+inline bool height_scale_of(int count, const double* vy, height_scale& s) {
+    double lo = vy[0], hi = vy[0];
+    for (int v = 0; v < count; ++v) {  // NaN heights are passed over, as every comparison is false
+        lo = vy[v] < lo ? vy[v] : lo;
+        hi = vy[v] > hi ? vy[v] : hi;
+    }
+    const double span = hi - lo;
+    s.origin = lo + span / 2;
+    s.scale = 65000 / span;  // the vertices' keys within about +-32500
+    return std::isfinite(span) && span > 0 && std::isfinite(s.scale);
+}
+
+template <class V>
+struct by_keys {
+    static constexpr bool share_heights = false;
+    typename V::keys k;
+    const double* py;
+    const std::int16_t* vertex_keys;
+    by_keys(const double* pass_py, const height_scale& s, const std::int16_t* vk)
+        : py(pass_py), vertex_keys(vk) {
+        V::height_keys(py, s, k);
+    }
+    std::uint64_t at_or_above(int v, double c) const {
+        std::uint64_t bits;
+        if (__builtin_expect(V::keys_at_or_above(k, vertex_keys[v], bits), 1)) return bits;
+        return by_doubles<V, V::pass>(py).at_or_above(v, c);
+    }
+};
+
+template <class V, class = void>
+struct has_keys : std::false_type {};
+template <class V>
+struct has_keys<V, std::void_t<typename V::keys>> : std::true_type {};
+
+// The vertices' keys, or null where the polygon takes no keys on level V (or
+// there is no memory for them: the walk then compares doubles). The caller
+// frees them. (Plain malloc and free: with no destructor to run on the way
+// out, a level's object needs no unwinding, and defines nothing but its entry.)
+template <class V>
+std::int16_t* vertex_keys(int count, const double* vy, height_scale& scale) {
+    if constexpr (has_keys<V>::value) {
+        if (count < V::keys_from || !height_scale_of(count, vy, scale)) return nullptr;
+        auto* keys = static_cast<std::int16_t*>(std::malloc(sizeof(std::int16_t) * static_cast<size_t>(count)));
+        if (keys != nullptr)
+            for (int v = 0; v < count; ++v) keys[v] = V::key_of(vy[v], scale);
+        return keys;
+    } else {
+        return nullptr;
+    }
+}
+
+// U vectors of points, U * V::lanes <= 64 of them, against all edges, their
+// heights compared with the vertices' by Heights.
+template <class V, int U, class Heights>
+inline void crossing_pass(int count, const double* vx, const double* vy, const double* px,
+                          const double* py, unsigned char* out, const Heights& heights) {
+    static_assert(U * V::lanes <= 64, "one bit per point of the pass");
 
     straddle pending[pending_capacity];
     int n = 0;
     std::uint64_t inside = 0;
     // The last vertex's comparisons start the walk and close it.
-    const std::uint64_t above_last = at_or_above(vy[count - 1]);
+    const std::uint64_t above_last = heights.at_or_above(count - 1, vy[count - 1]);
     std::uint64_t above_j = above_last;
-    for (int v = 0; v < count; ++v) {
-        // A vertex at the height of the one before it (a horizontal edge, as in
-        // every box) compares exactly as that one did.
-        const std::uint64_t above_v = v == count - 1       ? above_last
-                                      : v > 0 && vy[v] == vy[v - 1] ? above_j
-                                                                    : at_or_above(vy[v]);
+    auto edge_to = [&](int v, std::uint64_t above_v) {
         const std::uint64_t points = above_v ^ above_j;
         pending[n] = {v, points};
         n += points != 0;
@@ -208,7 +290,15 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
             n = 0;
         }
         above_j = above_v;
+    };
+    for (int v = 0; v < count - 1; ++v) {
+        // A vertex at the height of the one before it (a horizontal edge, as in
+        // every box) compares exactly as that one did: where the doubles are
+        // compared, that saves their comparisons.
+        const bool shared = Heights::share_heights && v > 0 && vy[v] == vy[v - 1];
+        edge_to(v, shared ? above_j : heights.at_or_above(v, vy[v]));
     }
+    edge_to(count - 1, above_last);
     inside = cross<V>(pending, n, count, vx, vy, px, py, inside);
     store_flags(inside, U * V::lanes, out);
 }
@@ -223,9 +313,18 @@ inline void crossing_points(int count, const double* vertices, int k, const doub
     const double* vy = vertices + count;
     int i = 0;
     if (count >= 1) {
-        for (; i + wide <= k; i += wide) crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i);
+        height_scale scale{};
+        if (std::int16_t* keys = vertex_keys<V>(count, vy, scale)) {
+            if constexpr (has_keys<V>::value)
+                for (; i + wide <= k; i += wide)
+                    crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i,
+                                              by_keys<V>(py + i, scale, keys));
+            std::free(keys);
+        }
+        for (; i + wide <= k; i += wide)
+            crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i, by_doubles<V, V::pass>(py + i));
         for (; i + V::lanes <= k; i += V::lanes)
-            crossing_pass<V, 1>(count, vx, vy, px + i, py + i, out + i);
+            crossing_pass<V, 1>(count, vx, vy, px + i, py + i, out + i, by_doubles<V, 1>(py + i));
     }
     for (; i < k; ++i) out[i] = static_cast<unsigned char>(in_polygon(count, vertices, px[i], py[i]));
 }

@@ -55,6 +55,43 @@ struct avx2 {
             return lo | static_cast<std::uint64_t>(hi) << 32;
         }
     }
+    // Height keys (crossing_batch.h), sixteen points to a vector: vector q holds
+    // points b .. b+7 in its low half and b+16 .. b+23 in its high half, b = 32
+    // (q / 2) + 8 (q % 2), the order in which the packs bring the bits out.
+    // Four 16-bit comparisons where the doubles take 16. Measured on an AMD
+    // Zen 3 against comparing the doubles: 1.85 times as fast at M = 1000, 1.24
+    // at M = 100, no faster at M = 10.
+    static constexpr int keys_from = 16;
+    struct keys {
+        __m256i k[4];
+    };
+    // g of four heights, as 32-bit integers.
+    static __m128i key4(reg y, const height_scale& s) {
+        const reg t = _mm256_mul_pd(_mm256_sub_pd(y, set1(s.origin)), set1(s.scale));
+        return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(t, set1(-key_limit)), set1(key_limit)));
+    }
+    static void height_keys(const double* py, const height_scale& s, keys& out) {
+        auto eight = [&](const double* p) { return _mm_packs_epi32(key4(load(p), s), key4(load(p + 4), s)); };
+        #pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            const double* p = py + 32 * (q / 2) + 8 * (q % 2);
+            out.k[q] = _mm256_inserti128_si256(_mm256_castsi128_si256(eight(p)), eight(p + 16), 1);
+        }
+    }
+    static std::int16_t key_of(double c, const height_scale& s) {
+        return static_cast<std::int16_t>(_mm_cvtsi128_si32(key4(set1(c), s)));
+    }
+    // As the SSE2 level's: saturating differences packed to bytes.
+    static bool keys_at_or_above(const keys& k, std::int16_t key, std::uint64_t& bits) {
+        const __m256i c = _mm256_set1_epi16(key);
+        const __m256i lo = _mm256_packs_epi16(_mm256_subs_epi16(k.k[0], c), _mm256_subs_epi16(k.k[1], c));
+        const __m256i hi = _mm256_packs_epi16(_mm256_subs_epi16(k.k[2], c), _mm256_subs_epi16(k.k[3], c));
+        bits = ~(static_cast<std::uint32_t>(_mm256_movemask_epi8(lo)) |
+                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hi))) << 32);
+        const __m256i least = _mm256_min_epu8(lo, hi);
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) == 0;
+    }
+
     static unsigned less(reg x, reg c) {
         return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, c, _CMP_LT_OQ)));
     }

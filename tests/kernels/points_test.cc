@@ -104,6 +104,31 @@ std::vector<std::pair<std::string, ring>> polygons(std::mt19937_64& rng) {
         {"one vertex", {{0.5, 0.5}}},
         {"two vertices", {{0, 0}, {1, 1}}},
     };
+    // Outlines of 24 vertices, enough for every level's height keys: at every
+    // scale, and with heights that leave them no keys (NaN, infinite, one
+    // height, a span that overflows, a span too small to scale).
+    auto outline = [](double scale, double centre) {
+        ring r;
+        for (int v = 0; v < 24; ++v) {
+            const double t = 2 * M_PI * v / 24, radius = v % 2 ? 1.0 : 0.6;
+            r.push_back({centre + scale * radius * std::cos(t), centre + scale * radius * std::sin(t)});
+        }
+        return r;
+    };
+    p.push_back({"outline", outline(1, 0)});
+    p.push_back({"outline tiny", outline(1e-300, 0)});
+    p.push_back({"outline huge", outline(1e300, 0)});
+    p.push_back({"outline far out", outline(1, 1e15)});
+    p.push_back({"outline, a NaN height", outline(1, 0)});
+    p.back().second[5].second = nan;
+    p.push_back({"outline, an infinite height", outline(1, 0)});
+    p.back().second[7].second = -inf;
+    p.push_back({"outline, its span overflowing", outline(1, 0)});
+    p.back().second[3].second = 1.7e308, p.back().second[15].second = -1.7e308;
+    p.push_back({"outline, its span too small to scale", outline(1, 0)});
+    for (auto& [x, y] : p.back().second) y = y > 0 ? 4e-323 : 0.0;
+    p.push_back({"outline on one height", outline(1, 0)});
+    for (auto& [x, y] : p.back().second) y = 0.25;
     std::uniform_int_distribution<int> coord(-2, 2);  // coarse grid: many shared heights
     std::uniform_real_distribution<double> u(-2, 2);
     for (int i = 0; i < 12; ++i) {
