@@ -30,6 +30,7 @@ struct __m256d { double lane[4]; };
 struct __m512d { double lane[8]; };
 struct __m128i { unsigned char byte[16]; };
 struct __m256i { unsigned char byte[32]; };
+struct __m512i { unsigned char byte[64]; };
 using __mmask8 = unsigned char;
 using __mmask16 = unsigned short;
 using __mmask32 = unsigned int;
@@ -169,9 +170,9 @@ inline R pick_all(R a, R b, Op op) {
 // cvttpd2dq: each lane truncated to a 32-bit integer, or the integer
 // indefinite, INT32_MIN, where it is NaN or out of range; the lanes in order
 // from the low end of a 128-bit result, zero above them.
-template <class R>
-inline __m128i truncate_all(R a) {
-    __m128i r{};
+template <class Out = __m128i, class R>
+inline Out truncate_all(R a) {
+    Out r{};
     for (int l = 0; l < int(sizeof a.lane / sizeof(double)); ++l) {
         const double t = a.lane[l];
         const std::int32_t i = t > -2147483649.0 && t < 2147483648.0 ? static_cast<std::int32_t>(t) : INT32_MIN;
@@ -256,6 +257,11 @@ inline __m256i _mm256_castpd_si256(__m256d a) { return lanes::same_bits<__m256i>
 inline __m256i _mm256_packs_epi32(__m256i a, __m256i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
 inline __m256i _mm256_packs_epi16(__m256i a, __m256i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
 inline int _mm256_movemask_epi8(__m256i a) { return lanes::byte_sign_bits(a); }
+inline __m128i _mm256_castsi256_si128(__m256i a) {
+    __m128i r;
+    std::memcpy(r.byte, a.byte, 16);
+    return r;
+}
 // a in the low half; the high half zero (the instruction leaves it undefined,
 // and the paths always overwrite it).
 inline __m256i _mm256_castsi128_si256(__m128i a) {
@@ -311,12 +317,57 @@ inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) {
     return static_cast<__mmask16>(((a & 0xffu) << 8) | (b & 0xffu));
 }
 
+inline __m512d _mm512_max_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b, lanes::larger); }
+inline __m512d _mm512_min_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b, lanes::smaller); }
+inline __m256i _mm512_cvttpd_epi32(__m512d a) { return lanes::truncate_all<__m256i>(a); }
+// a in the low half; the high half zero (undefined for the instruction; the
+// paths always overwrite it).
+inline __m512i _mm512_castsi256_si512(__m256i a) {
+    __m512i r{};
+    std::memcpy(r.byte, a.byte, 32);
+    return r;
+}
+inline __m512i _mm512_inserti64x4(__m512i a, __m256i b, int half) {
+    std::memcpy(a.byte + 32 * (half & 1), b.byte, 32);
+    return a;
+}
+// vpmovsdw: sixteen 32-bit integers narrowed to 16 bits with signed saturation.
+inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
+    __m256i r;
+    for (int e = 0; e < 16; ++e) {
+        std::int32_t w;
+        std::memcpy(&w, a.byte + 4 * e, sizeof w);
+        const auto n = static_cast<std::int16_t>(w < -32768 ? -32768 : w > 32767 ? 32767 : w);
+        std::memcpy(r.byte + 2 * e, &n, sizeof n);
+    }
+    return r;
+}
+
 // AVX-512BW
 inline __mmask32 _mm512_kunpackw(__mmask32 a, __mmask32 b) { return ((a & 0xffffu) << 16) | (b & 0xffffu); }
 inline __mmask64 _mm512_kunpackd(__mmask64 a, __mmask64 b) {
     return ((a & 0xffffffffull) << 32) | (b & 0xffffffffull);
 }
 inline unsigned long long _cvtmask64_u64(__mmask64 k) { return k; }
+
+inline __m512i _mm512_set1_epi16(short w) { return lanes::splat<std::int16_t, __m512i>(w); }
+template <class Compare>
+inline __mmask32 compare_words(__m512i a, __m512i b, Compare op) {
+    __mmask32 m = 0;
+    for (int e = 0; e < 32; ++e) {
+        std::int16_t x, y;
+        std::memcpy(&x, a.byte + 2 * e, sizeof x);
+        std::memcpy(&y, b.byte + 2 * e, sizeof y);
+        m |= __mmask32{op(x, y)} << e;
+    }
+    return m;
+}
+inline __mmask32 _mm512_cmpgt_epi16_mask(__m512i a, __m512i b) {
+    return compare_words(a, b, [](std::int16_t x, std::int16_t y) { return x > y; });
+}
+inline __mmask32 _mm512_cmpeq_epi16_mask(__m512i a, __m512i b) {
+    return compare_words(a, b, [](std::int16_t x, std::int16_t y) { return x == y; });
+}
 
 // BMI2: the low bits of a, in order, at the set bits of mask.
 inline unsigned long long _pdep_u64(unsigned long long a, unsigned long long mask) {

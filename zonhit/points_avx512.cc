@@ -9,6 +9,13 @@
 #include "intrinsics.h"
 #include "points.h"
 
+// GCC 12 warns that the placeholder its AVX-512 max, min and truncation
+// intrinsics pass for their unused merge source may be uninitialized (fixed in
+// GCC 13); the placeholder is never read.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace zonhit {
 namespace {
 
@@ -62,6 +69,37 @@ struct avx512 {
                        << c;
         }
         return _pdep_u64(crossed, points);
+    }
+
+    // Height keys (crossing_batch.h), 32 points to a vector in point order: two
+    // 16-bit comparisons, and two for equality, where the doubles take eight.
+    // Not timed: this machine has no AVX-512 (the threshold is the AVX2 level's).
+    static constexpr int keys_from = 16;
+    struct keys {
+        __m512i k[2];
+    };
+    // g of eight heights, as 32-bit integers.
+    static __m256i key8(reg y, const height_scale& s) {
+        const reg t = _mm512_mul_pd(_mm512_sub_pd(y, set1(s.origin)), set1(s.scale));
+        return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(t, set1(-key_limit)), set1(key_limit)));
+    }
+    // g of sixteen heights, narrowed (with saturation, which the clamp makes
+    // moot) to 16 bits in order.
+    static __m256i key16(const double* p, const height_scale& s) {
+        return _mm512_cvtsepi32_epi16(_mm512_inserti64x4(_mm512_castsi256_si512(key8(load(p), s)), key8(load(p + 8), s), 1));
+    }
+    static void height_keys(const double* py, const height_scale& s, keys& out) {
+        #pragma GCC unroll 2
+        for (int q = 0; q < 2; ++q)
+            out.k[q] = _mm512_inserti64x4(_mm512_castsi256_si512(key16(py + 32 * q, s)), key16(py + 32 * q + 16, s), 1);
+    }
+    static std::int16_t key_of(double c, const height_scale& s) {
+        return static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(key8(set1(c), s))));
+    }
+    static bool keys_at_or_above(const keys& k, std::int16_t key, std::uint64_t& bits) {
+        const __m512i c = _mm512_set1_epi16(key);
+        bits = _cvtmask64_u64(_mm512_kunpackd(_mm512_cmpgt_epi16_mask(k.k[1], c), _mm512_cmpgt_epi16_mask(k.k[0], c)));
+        return (_mm512_cmpeq_epi16_mask(k.k[0], c) | _mm512_cmpeq_epi16_mask(k.k[1], c)) == 0;
     }
 
     static __mmask8 ge(reg y, reg c) { return _mm512_cmp_pd_mask(y, c, _CMP_GE_OQ); }

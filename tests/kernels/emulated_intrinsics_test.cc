@@ -21,6 +21,12 @@
 
 namespace em = zonhit::emulated;
 
+// GCC 12 warns that the placeholder its AVX-512 intrinsics pass for an unused
+// merge source may be uninitialized (fixed in GCC 13); it is never read.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 static_assert(_CMP_GE_OQ == em::lanes::cmp_ge_oq && _CMP_LT_OQ == em::lanes::cmp_lt_oq);
@@ -186,6 +192,7 @@ I integer_lanes(std::mt19937_64& rng) {
 }
 struct words128 { std::int16_t word[8]; };
 struct words256 { std::int16_t word[16]; };
+struct words512 { std::int16_t word[32]; };
 
 TEST(EmulatedIntrinsics, Sse2IntegerLanesMatchTheInstructions) {
     std::mt19937_64 rng(13);
@@ -259,6 +266,9 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
             ASSERT_TRUE(same_bits(em::_mm512_sub_pd(ea, eb), ZON_REAL_OP("vsubpd", "v", __m512d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm512_mul_pd(ea, eb), ZON_REAL_OP("vmulpd", "v", __m512d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm512_div_pd(ea, eb), ZON_REAL_OP("vdivpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_max_pd(ea, eb), ZON_REAL_OP("vmaxpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_min_pd(ea, eb), ZON_REAL_OP("vminpd", "v", __m512d, ra, rb)));
+            ASSERT_TRUE(same_bits(em::_mm512_cvttpd_epi32(ea), _mm512_cvttpd_epi32(ra)));
             ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_GE_OQ));
             ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_LT_OQ));
             for (unsigned k = 0; k < 256; ++k) {
@@ -274,6 +284,23 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
             ASSERT_EQ(std::memcmp(es, rs, sizeof es), 0);
         }
     }
+    std::mt19937_64 words(19);
+    for (int i = 0; i < 20000; ++i) {
+        const auto wa = integer_lanes<words512>(words), wb = integer_lanes<words512>(words);
+        __m512i qa, qb;
+        em::__m512i ia, ib;
+        std::memcpy(&qa, &wa, 64), std::memcpy(&qb, &wb, 64), std::memcpy(&ia, &wa, 64), std::memcpy(&ib, &wb, 64);
+        ASSERT_EQ(em::_mm512_cmpgt_epi16_mask(ia, ib), _mm512_cmpgt_epi16_mask(qa, qb));
+        ASSERT_EQ(em::_mm512_cmpeq_epi16_mask(ia, ib), _mm512_cmpeq_epi16_mask(qa, qb));
+        ASSERT_TRUE(same_bits(em::_mm512_cvtsepi32_epi16(ia), _mm512_cvtsepi32_epi16(qa)));
+        em::__m256i h;
+        std::memcpy(&h, &wb, 32);
+        const __m256i rh = _mm512_castsi512_si256(qb);
+        ASSERT_TRUE(same_bits(em::_mm512_inserti64x4(em::_mm512_castsi256_si512(h), h, 1),
+                              _mm512_inserti64x4(_mm512_castsi256_si512(rh), rh, 1)));
+        ASSERT_TRUE(same_bits(em::_mm512_inserti64x4(ia, h, 0), _mm512_inserti64x4(qa, rh, 0)));
+        ASSERT_TRUE(same_bits(em::_mm512_set1_epi16(wa.word[0]), _mm512_set1_epi16(wa.word[0])));
+    }
     std::mt19937_64 rng(11);
     for (int i = 0; i < 100000; ++i) {
         const std::uint64_t a = rng(), b = i % 2 ? rng() : rng() & rng() & rng();
@@ -288,9 +315,15 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
 }
 
 // Where AVX-512 is missing, what of its stand-ins the CPU can still check: the
-// lane arithmetic and comparisons against the same operations of AVX (one
-// IEEE operation per lane, the same rules for NaN operands), and pdep, which
-// is BMI2's.
+// lane arithmetic, comparisons, max, min and truncation against the same
+// operations of AVX (one IEEE operation per lane, the same rules for NaN
+// operands), the 16-bit comparisons and narrowing against AVX2's, and pdep,
+// which is BMI2's.
+// One bit per 16-bit word of an AVX2 comparison's result.
+__attribute__((target("avx2,bmi2"))) unsigned word_bits(__m256i m) {
+    return _pext_u32(static_cast<unsigned>(_mm256_movemask_epi8(m)), 0x55555555u);
+}
+
 __attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
     const auto v = values();
     for (int i = 0; i < int(v.size()); ++i) {
@@ -298,18 +331,46 @@ __attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
             const auto a = lanes_of(v, 8, i, step), b = i % 4 ? lanes_of(v, 8, i + 3, step + 1) : a;
             const em::__m512d ea = em::_mm512_loadu_pd(a.data()), eb = em::_mm512_loadu_pd(b.data());
             const em::__m512d sum = em::_mm512_add_pd(ea, eb), difference = em::_mm512_sub_pd(ea, eb),
-                              product = em::_mm512_mul_pd(ea, eb), quotient = em::_mm512_div_pd(ea, eb);
+                              product = em::_mm512_mul_pd(ea, eb), quotient = em::_mm512_div_pd(ea, eb),
+                              larger = em::_mm512_max_pd(ea, eb), smaller = em::_mm512_min_pd(ea, eb);
+            const em::__m256i truncated = em::_mm512_cvttpd_epi32(ea);
             for (int h = 0; h < 2; ++h) {
                 const __m256d ra = _mm256_loadu_pd(ea.lane + 4 * h), rb = _mm256_loadu_pd(eb.lane + 4 * h);
                 ASSERT_TRUE(same_bits(_mm256_loadu_pd(sum.lane + 4 * h), ZON_REAL_OP("vaddpd", "x", __m256d, ra, rb)));
                 ASSERT_TRUE(same_bits(_mm256_loadu_pd(difference.lane + 4 * h), ZON_REAL_OP("vsubpd", "x", __m256d, ra, rb)));
                 ASSERT_TRUE(same_bits(_mm256_loadu_pd(product.lane + 4 * h), ZON_REAL_OP("vmulpd", "x", __m256d, ra, rb)));
                 ASSERT_TRUE(same_bits(_mm256_loadu_pd(quotient.lane + 4 * h), ZON_REAL_OP("vdivpd", "x", __m256d, ra, rb)));
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(larger.lane + 4 * h), ZON_REAL_OP("vmaxpd", "x", __m256d, ra, rb)));
+                ASSERT_TRUE(same_bits(_mm256_loadu_pd(smaller.lane + 4 * h), ZON_REAL_OP("vminpd", "x", __m256d, ra, rb)));
+                em::__m128i t;
+                std::memcpy(&t, truncated.byte + 16 * h, 16);
+                ASSERT_TRUE(same_bits(t, _mm256_cvttpd_epi32(ra)));
                 ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ) >> (4 * h)) & 0xf,
                           _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
                 ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ) >> (4 * h)) & 0xf,
                           _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
             }
+        }
+    }
+    // The 16-bit comparisons and the narrowing against AVX2's on each half:
+    // its word comparisons (one bit per word of the byte mask) and packssdw,
+    // which saturates as vpmovsdw does.
+    std::mt19937_64 words(19);
+    for (int i = 0; i < 20000; ++i) {
+        const auto wa = integer_lanes<words512>(words), wb = integer_lanes<words512>(words);
+        em::__m512i ia, ib;
+        std::memcpy(&ia, &wa, 64), std::memcpy(&ib, &wb, 64);
+        const em::__m256i narrowed = em::_mm512_cvtsepi32_epi16(ia);
+        for (int h = 0; h < 2; ++h) {
+            __m256i qa, qb;
+            std::memcpy(&qa, wa.word + 16 * h, 32), std::memcpy(&qb, wb.word + 16 * h, 32);
+            ASSERT_EQ((em::_mm512_cmpgt_epi16_mask(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpgt_epi16(qa, qb)));
+            ASSERT_EQ((em::_mm512_cmpeq_epi16_mask(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpeq_epi16(qa, qb)));
+            __m128i lo, hi;
+            std::memcpy(&lo, wa.word + 16 * h, 16), std::memcpy(&hi, wa.word + 16 * h + 8, 16);
+            em::__m128i n;
+            std::memcpy(&n, narrowed.byte + 16 * h, 16);
+            ASSERT_TRUE(same_bits(n, _mm_packs_epi32(lo, hi)));
         }
     }
     std::mt19937_64 rng(11);
