@@ -181,6 +181,31 @@ inline Out truncate_all(R a) {
     return r;
 }
 
+// Halves of integer vectors: the low half of a; a in the low half of a vector
+// twice as wide, the high half zero (the instructions leave it undefined, and
+// the paths always overwrite it); a with its half number `half` (0 or 1)
+// replaced by b.
+template <class Half, class Whole>
+inline Half low_half(Whole a) {
+    static_assert(2 * sizeof(Half) == sizeof(Whole));
+    Half r;
+    std::memcpy(r.byte, a.byte, sizeof r);
+    return r;
+}
+template <class Whole, class Half>
+inline Whole widened(Half a) {
+    static_assert(2 * sizeof(Half) == sizeof(Whole));
+    Whole r{};
+    std::memcpy(r.byte, a.byte, sizeof a);
+    return r;
+}
+template <class Whole, class Half>
+inline Whole with_half(Whole a, Half b, int half) {
+    static_assert(2 * sizeof(Half) == sizeof(Whole));
+    std::memcpy(a.byte + sizeof b * unsigned(half & 1), b.byte, sizeof b);
+    return a;
+}
+
 template <class I>
 inline int byte_sign_bits(I a) {
     unsigned m = 0;
@@ -257,23 +282,9 @@ inline __m256i _mm256_castpd_si256(__m256d a) { return lanes::same_bits<__m256i>
 inline __m256i _mm256_packs_epi32(__m256i a, __m256i b) { return lanes::packs<std::int32_t, std::int16_t>(a, b); }
 inline __m256i _mm256_packs_epi16(__m256i a, __m256i b) { return lanes::packs<std::int16_t, std::int8_t>(a, b); }
 inline int _mm256_movemask_epi8(__m256i a) { return lanes::byte_sign_bits(a); }
-inline __m128i _mm256_castsi256_si128(__m256i a) {
-    __m128i r;
-    std::memcpy(r.byte, a.byte, 16);
-    return r;
-}
-// a in the low half; the high half zero (the instruction leaves it undefined,
-// and the paths always overwrite it).
-inline __m256i _mm256_castsi128_si256(__m128i a) {
-    __m256i r{};
-    std::memcpy(r.byte, a.byte, 16);
-    return r;
-}
-// a with its half number `half` (0 or 1) replaced by b.
-inline __m256i _mm256_inserti128_si256(__m256i a, __m128i b, int half) {
-    std::memcpy(a.byte + 16 * (half & 1), b.byte, 16);
-    return a;
-}
+inline __m128i _mm256_castsi256_si128(__m256i a) { return lanes::low_half<__m128i>(a); }
+inline __m256i _mm256_castsi128_si256(__m128i a) { return lanes::widened<__m256i>(a); }
+inline __m256i _mm256_inserti128_si256(__m256i a, __m128i b, int half) { return lanes::with_half(a, b, half); }
 inline __m256i _mm256_set1_epi16(short w) { return lanes::splat<std::int16_t, __m256i>(w); }
 inline __m256i _mm256_setzero_si256() { return lanes::splat<std::uint8_t, __m256i>(0); }
 inline __m256i _mm256_subs_epi16(__m256i a, __m256i b) { return lanes::elementwise<std::int16_t>(a, b, lanes::subs16); }
@@ -320,17 +331,8 @@ inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) {
 inline __m512d _mm512_max_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b, lanes::larger); }
 inline __m512d _mm512_min_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b, lanes::smaller); }
 inline __m256i _mm512_cvttpd_epi32(__m512d a) { return lanes::truncate_all<__m256i>(a); }
-// a in the low half; the high half zero (undefined for the instruction; the
-// paths always overwrite it).
-inline __m512i _mm512_castsi256_si512(__m256i a) {
-    __m512i r{};
-    std::memcpy(r.byte, a.byte, 32);
-    return r;
-}
-inline __m512i _mm512_inserti64x4(__m512i a, __m256i b, int half) {
-    std::memcpy(a.byte + 32 * (half & 1), b.byte, 32);
-    return a;
-}
+inline __m512i _mm512_castsi256_si512(__m256i a) { return lanes::widened<__m512i>(a); }
+inline __m512i _mm512_inserti64x4(__m512i a, __m256i b, int half) { return lanes::with_half(a, b, half); }
 // vpmovsdw: sixteen 32-bit integers narrowed to 16 bits with signed saturation.
 inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
     __m256i r;
