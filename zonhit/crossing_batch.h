@@ -218,7 +218,7 @@ struct height_scale {
 constexpr double key_limit = 32767;
 
 inline bool height_scale_of(int count, const double* vy, height_scale& s) {
-    double lo = vy[0], hi = vy[0];
+    double lo = HUGE_VAL, hi = -HUGE_VAL;  // all NaN: a span of -inf
     for (int v = 0; v < count; ++v) {  // NaN heights are passed over, as every comparison is false
         lo = vy[v] < lo ? vy[v] : lo;
         hi = vy[v] > hi ? vy[v] : hi;
@@ -303,10 +303,10 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
     store_flags(inside, U * V::lanes, out);
 }
 
-// Asks the CPU to bring the points of the wide pass that starts `ahead` points
-// on into the cache, where that pass exists: at small M a pass takes too
-// little time for the hardware's own prefetching to keep up from DRAM
-// (measured: M = 10 took 10% longer from DRAM than from cache, now as long).
+// Asks the CPU to bring the points of the wide pass that starts prefetch_ahead
+// points after point i into the cache, where that pass exists: at small M a
+// pass takes too little time for the hardware's own prefetching to keep up from
+// DRAM (measured: M = 10 took 10% longer from DRAM than from cache, now as long).
 // A prefetch is a hint, never a read, and stays within the arrays anyway.
 constexpr int prefetch_ahead = 256;
 template <int Wide>

@@ -121,6 +121,8 @@ std::vector<std::pair<std::string, ring>> polygons(std::mt19937_64& rng) {
     p.push_back({"outline far out", outline(1, 1e15)});
     p.push_back({"outline, a NaN height", outline(1, 0)});
     p.back().second[5].second = nan;
+    p.push_back({"outline, its first height NaN", outline(1, 0)});
+    p.back().second[0].second = nan;
     p.push_back({"outline, an infinite height", outline(1, 0)});
     p.back().second[7].second = -inf;
     p.push_back({"outline, its span overflowing", outline(1, 0)});
