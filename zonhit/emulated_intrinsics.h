@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace zonhit::emulated {
 
@@ -109,14 +110,19 @@ constexpr auto minus = [](double x, double y) { return x - y; };
 constexpr auto times = [](double x, double y) { return x * y; };
 constexpr auto over = [](double x, double y) { return x / y; };
 
+// w clamped to the range of the narrower signed integer N (signed saturation).
+template <class N, class W>
+inline N saturated(W w) {
+    constexpr W lo = W{std::numeric_limits<N>::min()}, hi = W{std::numeric_limits<N>::max()};
+    return static_cast<N>(w < lo ? lo : w > hi ? hi : w);
+}
+
 // Signed saturation of the elements of a and b, narrowed to half their width,
 // within each 128-bit half: the low half of the result takes a's then b's low
 // half, the high half a's then b's high half (packssdw, packsswb).
 template <class Wide, class Narrow, class I>
 inline I packs(I a, I b) {
     constexpr int per_half = 16 / int(sizeof(Wide));
-    constexpr Narrow lo = static_cast<Narrow>(-(1 << (8 * sizeof(Narrow) - 1)));
-    constexpr Narrow hi = static_cast<Narrow>((1 << (8 * sizeof(Narrow) - 1)) - 1);
     I r;
     for (int h = 0; h < int(sizeof(I)) / 16; ++h) {
         for (int s = 0; s < 2; ++s) {
@@ -124,7 +130,7 @@ inline I packs(I a, I b) {
             for (int e = 0; e < per_half; ++e) {
                 Wide w;
                 std::memcpy(&w, from.byte + 16 * h + e * int(sizeof(Wide)), sizeof w);
-                const Narrow n = w < lo ? lo : w > hi ? hi : static_cast<Narrow>(w);
+                const Narrow n = saturated<Narrow>(w);
                 std::memcpy(r.byte + 16 * h + (s * per_half + e) * int(sizeof(Narrow)), &n, sizeof n);
             }
         }
@@ -151,8 +157,7 @@ inline I splat(W w) {
     return r;
 }
 constexpr auto subs16 = [](std::int16_t x, std::int16_t y) {
-    const int d = int{x} - int{y};
-    return static_cast<std::int16_t>(d < -32768 ? -32768 : d > 32767 ? 32767 : d);
+    return saturated<std::int16_t>(int{x} - int{y});
 };
 constexpr auto min_u8 = [](std::uint8_t x, std::uint8_t y) { return x < y ? x : y; };
 constexpr auto eq8 = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(x == y ? 0xff : 0); };
@@ -339,7 +344,7 @@ inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
     for (int e = 0; e < 16; ++e) {
         std::int32_t w;
         std::memcpy(&w, a.byte + 4 * e, sizeof w);
-        const auto n = static_cast<std::int16_t>(w < -32768 ? -32768 : w > 32767 ? 32767 : w);
+        const std::int16_t n = lanes::saturated<std::int16_t>(w);
         std::memcpy(r.byte + 2 * e, &n, sizeof n);
     }
     return r;
