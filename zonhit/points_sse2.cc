@@ -13,6 +13,11 @@ struct sse2 {
     using reg = __m128d;
     static constexpr int lanes = 2;
     static constexpr int pass = 32;  // 64 points
+    // Straddling points go by whole vectors even where a vector holds only
+    // one of them. Gathering them in pairs (two loads per coordinate, and each
+    // pair's two bits put back in place) takes as many instructions per point
+    // as it saves: measured on an AMD Zen 3, M = 10 and the diamond of the
+    // benchmark ran within 2% of this either way, and no fewer instructions.
     static constexpr bool divides_by_vector = true;
     static reg load(const double* p) { return _mm_loadu_pd(p); }
     static reg set1(double v) { return _mm_set1_pd(v); }
