@@ -32,9 +32,9 @@
 // The compare floors, one per level (made from each level's source, see
 // CMakeLists.txt).
 namespace zonhit::bench {
-points_fn compare_floor_sse2;
-points_fn compare_floor_avx2;
-points_fn compare_floor_avx512;
+#define ZONHIT_DECLARE_FLOOR(name, check) points_fn compare_floor_##name;
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_FLOOR)
+#undef ZONHIT_DECLARE_FLOOR
 }  // namespace zonhit::bench
 
 namespace {
@@ -118,21 +118,43 @@ struct path {
     std::string level;  // whose compare floor it is measured against
 };
 
+// The scalar loop, the floors, every level of the table and the dispatcher.
 std::vector<path> paths() {
-    const bool avx2 = zonhit::cpu_runs_avx2();
-    const bool avx512 = zonhit::cpu_runs_avx512();
-    const char* chosen = avx512 ? "avx512" : avx2 ? "avx2" : "sse2";
-    return {
-        {"scalar", scalar_loop, true, ""},
-        {"memory floor", memory_floor, true, ""},
-        {"compare floor sse2", zonhit::bench::compare_floor_sse2, true, ""},
-        {"compare floor avx2", zonhit::bench::compare_floor_avx2, avx2, ""},
-        {"compare floor avx512", zonhit::bench::compare_floor_avx512, avx512, ""},
-        {"sse2", zonhit::points_sse2, true, "sse2"},
-        {"avx2", zonhit::points_avx2, avx2, "avx2"},
-        {"avx512", zonhit::points_avx512, avx512, "avx512"},
-        {"dispatched", zonhit::points_on_this_cpu, true, chosen},
-    };
+    std::vector<path> all = {{"scalar", scalar_loop, true, ""}, {"memory floor", memory_floor, true, ""}};
+    std::string chosen;
+#define ZONHIT_BENCH_PATHS(name, check)                                                               \
+    all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::check(), ""}); \
+    all.push_back({#name, zonhit::native::points_##name, zonhit::check(), #name});                    \
+    if (chosen.empty() && zonhit::check()) chosen = #name;
+    ZONHIT_LEVEL_ROWS(ZONHIT_BENCH_PATHS)
+#undef ZONHIT_BENCH_PATHS
+    all.push_back({"dispatched", zonhit::points_on_this_cpu, true, chosen});
+    return all;
+}
+
+// The CPU, as /proc/cpuinfo names it: model name, family and model.
+std::string cpu_name() {
+    std::FILE* f = std::fopen("/proc/cpuinfo", "r");
+    if (f == nullptr) return "unknown CPU";
+    std::string name = "unknown CPU", family = "?", model = "?";
+    char line[512];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        std::string l(line);
+        const auto colon = l.find(':');
+        if (colon == std::string::npos) {
+            if (name != "unknown CPU") break;  // the first processor's block is enough
+            continue;
+        }
+        std::string key = l.substr(0, colon), value = l.substr(colon + 1);
+        key.erase(key.find_last_not_of(" \t") + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of("\n") + 1);
+        if (key == "model name") name = value;
+        if (key == "cpu family") family = value;
+        if (key == "model") model = value;
+    }
+    std::fclose(f);
+    return name + " (family " + family + ", model " + model + ")";
 }
 
 void run(benchmark::State& state, const path& p, const shape& s, int k) {
@@ -181,13 +203,21 @@ class ratios : public benchmark::ConsoleReporter {
                             t["memory floor"]);
                 std::printf("  %-11s %9s %10s %10s %10s %10s\n", "path", "ns/point", "x scalar", "x compare",
                             "x memory", "ns/test");
+                std::string fastest_level;
                 for (const path& p : paths()) {
                     if (p.level.empty() || t.count(p.name) == 0) continue;
                     const double mine = t[p.name], floor = t["compare floor " + p.level];
                     std::printf("  %-11s %9.3f %9.1fx %9.2fx %9.2fx %10.4f\n", p.name.c_str(), mine,
                                 t["scalar"] / mine, floor > 0 ? mine / floor : 0.0, mine / t["memory floor"],
                                 mine / s.m);
+                    if (p.name != "dispatched" && (fastest_level.empty() || mine < t[fastest_level]))
+                        fastest_level = p.name;
                 }
+                // The dispatcher against the fastest level of this case.
+                if (fastest_level.empty() || t.count("dispatched") == 0) continue;
+                const double over = t["dispatched"] / t[fastest_level];
+                std::printf("  dispatched / fastest level (%s): %.3f\n", fastest_level.c_str(), over);
+                if (over > 1.05) std::printf("  dispatched is slower than %s\n", fastest_level.c_str());
             }
         }
     }
@@ -199,6 +229,7 @@ class ratios : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::printf("CPU: %s\n", cpu_name().c_str());
     benchmark::Initialize(&argc, argv);
     for (const int k : counts)
         for (const shape& s : shapes)

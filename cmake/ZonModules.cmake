@@ -28,15 +28,23 @@ endfunction()
 set(ZON_COMMON_DIR "${CMAKE_CURRENT_LIST_DIR}/../common")
 set(ZON_HOST_COMPILE_OPTIONS "")
 set(ZON_MODULE_LINK_OPTIONS "")
+set(ZON_MODULE_LIBRARIES "")  # what a module links besides the host libraries of zon_common
 
 if(ZON_HOST STREQUAL "octave")
   find_package(OctaveMex REQUIRED)
   set(ZON_MODULE_SUFFIX ".${OCTAVE_MEXEXT}")
   set(ZON_HOST_DEFINITIONS ZON_FUSED_PRODUCTS=1)
-  set(ZON_HOST_LIBRARIES Octave::interp)
+  set(ZON_HOST_LIBRARIES Octave::mex)
   set(ZON_HOST_SOURCES "")
-  set(ZON_HOST_EXPORTS "")  # besides mexFunction: the module's kernel
+  # Besides mexFunction and the module's kernel: what this Octave puts into
+  # every MEX file.
+  set(ZON_HOST_EXPORTS ${OCTAVE_MEX_REQUIRED_EXPORTS})
+  # Every module is linked as Octave links a MEX file, by mkoctfile, which adds
+  # what this Octave wants of one.
+  set(CMAKE_CXX_CREATE_SHARED_MODULE
+      "\"${OCTAVE_MKOCTFILE}\" --mex <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
   set(ZON_MODULE_LINK_OPTIONS -Wl,--as-needed)
+  set(ZON_MODULE_LIBRARIES ${OCTAVE_MEX_LIBRARIES})
   if(NOT ZON_SANITIZE)
     # Every symbol resolved at link time (a sanitized module leaves its
     # runtime's symbols to the preloaded runtime).
@@ -87,7 +95,8 @@ endif()
 # zon_add_module(<name> KERNEL <kernel> SOURCES <sources>...): the loadable
 # module <name><suffix> in the top of the build folder, where the host finds it
 # by the function's name. It exports mexFunction and, in the Octave build, its
-# kernel, in the MATLAB build the release stamp, and nothing else. On ELF a
+# kernel and what the Octave wants of every MEX file, in the MATLAB build the
+# release stamp, and nothing else. On ELF a
 # version script makes every other symbol local, those the compiler and linker
 # add included; on Windows only what is marked dllexport is exported.
 function(zon_add_module name)
@@ -98,7 +107,7 @@ function(zon_add_module name)
   target_link_libraries(${name}_code PUBLIC zon_common)
   add_library(${name} MODULE)
   zon_strict(${name})
-  target_link_libraries(${name} PRIVATE ${name}_code zon_common)
+  target_link_libraries(${name} PRIVATE ${name}_code zon_common ${ZON_MODULE_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
@@ -117,7 +126,7 @@ function(zon_add_module name)
     target_link_options(${name} PRIVATE -Wl,--strip-debug)
   else()
     if(ZON_HOST STREQUAL "octave")
-      set(exports mexFunction ${arg_KERNEL})
+      set(exports mexFunction ${arg_KERNEL} ${ZON_HOST_EXPORTS})
     else()
       set(exports mexFunction ${ZON_HOST_EXPORTS})
     endif()

@@ -27,12 +27,13 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_BINARY_DIR}/package/DESCRIPTION"
           "${CMAKE_SOURCE_DIR}/package/COPYING" "${CMAKE_SOURCE_DIR}/package/INDEX"
           "${CMAKE_SOURCE_DIR}/package/NEWS" "${ZON_PACKAGE_STAGE}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZON_PACKAGE_STAGE}/src"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZONHIT_LEVELS_MK}"
+          "${ZON_PACKAGE_STAGE}/src"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_OCTAVE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
-  DEPENDS package/Makefile package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
+  DEPENDS package/Makefile "${ZONHIT_LEVELS_MK}" package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
           ${ZON_OCTAVE_HELP} ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)

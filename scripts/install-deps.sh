@@ -6,6 +6,8 @@
 #   scripts/install-deps.sh               everything: the Octave build, the
 #                                         Windows modules and Wine to test them,
 #                                         clang for fuzzing, qemu for older CPUs
+#                                         and aarch64, debootstrap for the roots
+#                                         of other Octaves
 #   scripts/install-deps.sh --octave-only what the Octave modules alone need
 set -euo pipefail
 octave_only=(
@@ -19,6 +21,9 @@ packages=(
   wine64                          # runs them and their tests here
   clang-14 libclang-rt-14-dev     # libFuzzer for the gateways' fuzz targets
   qemu-user                       # runs the tests on emulated older CPUs
+  debootstrap                     # Debian roots of other Octaves for the tests
+  qemu-user-static binfmt-support # and of aarch64, under emulation
+  git                             # the tests build a clone there
 )
 if [ "${1:-}" = "--octave-only" ]; then
   packages=("${octave_only[@]}")

@@ -3,23 +3,38 @@
 
 #include "points.h"
 
+#include "in_polygon.h"
+
 namespace zonhit {
 
+#if defined(__x86_64__)
+bool cpu_runs_sse2() { return true; }  // every x86-64 CPU
 bool cpu_runs_avx2() { return __builtin_cpu_supports("avx2"); }
-
 bool cpu_runs_avx512() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("bmi2");
 }
+#endif
 
-void points_on_this_cpu(int count, const double* vertices, int k, const double* px,
-                        const double* py, unsigned char* out) {
-    if (cpu_runs_avx512())
-        points_avx512(count, vertices, k, px, py, out);
-    else if (cpu_runs_avx2())
-        points_avx2(count, vertices, k, px, py, out);
-    else
-        points_sse2(count, vertices, k, px, py, out);
+namespace {
+#define ZONHIT_LEVEL_OF_ROW(name, check) {#name, native::points_##name, check},
+const level rows[] = {ZONHIT_LEVEL_ROWS(ZONHIT_LEVEL_OF_ROW){nullptr, nullptr, nullptr}};
+#undef ZONHIT_LEVEL_OF_ROW
+}  // namespace
+
+level_table levels() { return {rows, static_cast<int>(sizeof rows / sizeof rows[0]) - 1}; }
+
+void points_one_by_one(int count, const double* vertices, int k, const double* px, const double* py,
+                       unsigned char* out) {
+    for (int i = 0; i < k; ++i) out[i] = static_cast<unsigned char>(in_polygon(count, vertices, px[i], py[i]));
+}
+
+void points_on_this_cpu(int count, const double* vertices, int k, const double* px, const double* py,
+                        unsigned char* out) {
+    const level_table t = levels();
+    for (int l = 0; l < t.count; ++l)
+        if (t.rows[l].cpu_runs()) return t.rows[l].entry(count, vertices, k, px, py, out);
+    points_one_by_one(count, vertices, k, px, py, out);
 }
 
 }  // namespace zonhit

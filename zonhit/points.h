@@ -5,39 +5,54 @@
 // py[i]) for i = 0 .. k - 1, bit for bit, whichever path runs.
 //
 // The paths test several points at once with the vector instructions of one
-// level of x86-64; each lane does exactly the operations of in_polygon, in its
-// order, for its point, against every edge. points_on_this_cpu picks the widest
-// level the CPU has at the time of the call.
+// level of x86-64 (levels.h); each lane does exactly the operations of
+// in_polygon, in its order, for its point, against every edge.
+// points_on_this_cpu picks the widest level the CPU has at the time of the call.
 #pragma once
+
+#include "levels.h"
 
 namespace zonhit {
 
 using points_fn = void(int count, const double* vertices, int k, const double* px,
                        const double* py, unsigned char* out);
 
+#define ZONHIT_DECLARE_ENTRY(name, check) points_fn points_##name;
 // Each level on the CPU's own instructions.
 namespace native {
-points_fn points_sse2;    // baseline x86-64
-points_fn points_avx2;    // CPUs with AVX2
-points_fn points_avx512;  // CPUs with AVX-512F, AVX-512BW and BMI2
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
 }  // namespace native
-using native::points_avx2;
-using native::points_avx512;
-using native::points_sse2;
-
-// The same sources compiled for baseline x86-64 against scalar stand-ins of
-// their intrinsics: every level runs on every CPU, for the tests only. Never
-// linked into a module.
+// The same sources compiled for the baseline processor against scalar
+// stand-ins of their intrinsics: every level runs on every CPU, for the tests
+// only. Never linked into a module.
 namespace emulated {
-points_fn points_sse2;
-points_fn points_avx2;
-points_fn points_avx512;
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
 }  // namespace emulated
+#undef ZONHIT_DECLARE_ENTRY
 
+// Whether this CPU runs a level's instructions.
+#define ZONHIT_DECLARE_CHECK(name, check) bool check();
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_CHECK)
+#undef ZONHIT_DECLARE_CHECK
+
+// A row of levels.h as code: the level's name, its entry on the CPU's own
+// instructions and whether this CPU runs them.
+struct level {
+    const char* name;
+    points_fn* entry;
+    bool (*cpu_runs)();
+};
+// The levels of this build, widest first, as levels.h lists them; `count` of them.
+struct level_table {
+    const level* rows;
+    int count;
+};
+level_table levels();
+
+// Every point through in_polygon, one after the other: the definition itself.
+points_fn points_one_by_one;
+
+// The widest level the CPU runs, or points_one_by_one where there is none.
 points_fn points_on_this_cpu;
-
-// Whether this CPU runs a level's instructions: what points_on_this_cpu asks.
-bool cpu_runs_avx2();
-bool cpu_runs_avx512();  // AVX-512F, AVX-512BW and BMI2
 
 }  // namespace zonhit

@@ -1,9 +1,10 @@
 // Copyright (c) 2026 The zon developers
 // SPDX-License-Identifier: MIT
 
-// The vector levels of zonhit as the tests run them: each one's entry point on
-// the real instructions, whether this CPU can run those, and the same source
-// on the scalar stand-ins of its intrinsics, which run anywhere.
+// The vector levels of zonhit as the tests run them, from the one table of
+// levels (zonhit/levels.h): each one's entry point on the real instructions,
+// whether this CPU can run those, and the same source on the scalar stand-ins
+// of its intrinsics, which run anywhere.
 #pragma once
 
 #include <vector>
@@ -18,9 +19,8 @@ struct level {
 };
 
 inline std::vector<level> vector_levels() {
-    return {
-        {"sse2", zonhit::native::points_sse2, true, zonhit::emulated::points_sse2},
-        {"avx2", zonhit::native::points_avx2, zonhit::cpu_runs_avx2(), zonhit::emulated::points_avx2},
-        {"avx512", zonhit::native::points_avx512, zonhit::cpu_runs_avx512(), zonhit::emulated::points_avx512},
-    };
+#define ZONHIT_TEST_LEVEL(name, check) \
+    {#name, zonhit::native::points_##name, zonhit::check(), zonhit::emulated::points_##name},
+    return {ZONHIT_LEVEL_ROWS(ZONHIT_TEST_LEVEL)};
+#undef ZONHIT_TEST_LEVEL
 }

@@ -5,7 +5,9 @@ function cpu_outputs (mode, file)
   ## cpu_outputs ("write", FILE): makes a seeded set of polygons and points, runs
   ## every module on it, and saves inputs and outputs to FILE.
   ## cpu_outputs ("compare", FILE): runs every module on the inputs saved in FILE
-  ## and fails unless every output has the same bits as the saved one.
+  ## and fails unless every output has the same bits as the saved one (a NaN
+  ## counts as the same whatever its sign; the count of those whose sign
+  ## differs is printed).
   ## Written on one CPU and compared on others (emulated), it shows that the
   ## results do not depend on the CPU the modules run on.
   if (strcmp (mode, "write"))
@@ -29,16 +31,26 @@ function cpu_outputs (mode, file)
   for i = 1:numel (names)
     got = out.(names{i});
     want = saved.out.(names{i});
+    other_sign = 0;
     if (islogical (want))
       same = isequal (got, want);
     else
+      ## A NaN is a NaN whatever its sign: processors differ in the sign of
+      ## the NaN they make (x86-64 sets it, aarch64 does not), as Octave's own
+      ## 0/0 does. How many differ so is reported.
       same = isequal (size (got), size (want)) && ...
              all ((typecast (got(:), "uint64") == typecast (want(:), "uint64")) | (isnan (got(:)) & isnan (want(:))));
+      if (same)
+        nan_got = got(isnan (want(:)));
+        nan_want = want(isnan (want(:)));
+        other_sign = nnz (signbit (nan_got) != signbit (nan_want));
+      endif
     endif
     if (! same)
       error ("cpu_outputs: %s differ from the reference CPU's", names{i});
     endif
-    printf ("%s: %d values, the same bits\n", names{i}, numel (got));
+    printf ("%s: %d values, the same bits (NaN as NaN; %d NaN of the other sign)\n",
+            names{i}, numel (got), other_sign);
   endfor
 endfunction
 

@@ -30,6 +30,7 @@ function package_check (tarball, prefix, reference)
   assert (zonturn ({square, flipud(square)}), [true false]);
   assert (zonhit (square, [0.5 0.5; 2 2]), [true; false]);
 
+  required = required_exports (prefix);
   kernels = struct ("zonsurf", "polygon_area", "zonmid", "polygon_centroid",
                     "zonturn", "clock_wise", "zonhit", "in_polygon");
   for f = fieldnames (kernels)'
@@ -49,7 +50,7 @@ function package_check (tarball, prefix, reference)
     endfor
     evalc (sprintf ("demo ('%s')", name));  # a demo that fails raises here
     [~, exports] = system (sprintf ("nm -D --defined-only '%s' | awk '{print $NF}' | sort", which (name)));
-    want = strjoin (sort ({"mexFunction", kernels.(name)}), "\n");
+    want = strjoin (sort ([{"mexFunction", kernels.(name)}, required]), "\n");
     if (! strcmp (strtrim (exports), want))
       error ("package_check: %s exports %s", name, strtrim (exports));
     endif
@@ -77,6 +78,28 @@ function package_check (tarball, prefix, reference)
     error ("package_check: the system's package list %s changed", system_list);
   endif
   printf ("package installed, loaded, helped, demonstrated and tested: %d tests passed\n", passed);
+endfunction
+
+function names = required_exports (prefix)
+  ## What this Octave puts into every MEX file besides mexFunction (from Octave
+  ## 10 on, __octave_mex_soversion__): the exports of a one-line module that
+  ## mkoctfile links.
+  dir = [prefix "-probe"];
+  fresh_dir (dir);
+  fid = fopen (fullfile (dir, "probe.cc"), "w");
+  fprintf (fid, "#include <mex.h>\nvoid mexFunction (int, mxArray**, int, const mxArray**) {}\n");
+  fclose (fid);
+  [status, out] = system (sprintf ("cd '%s' && mkoctfile --mex probe.cc 2>&1 && nm -D --defined-only probe.mex | awk '{print $NF}'", dir));
+  if (status != 0)
+    error ("package_check: mkoctfile cannot link a one-line module:\n%s", out);
+  endif
+  names = setdiff (strsplit (strtrim (out), "\n"), {"mexFunction", ""});
+  if (compare_versions (OCTAVE_VERSION, "10", ">=") && ! any (strcmp (names, "__octave_mex_soversion__")))
+    error ("package_check: Octave %s loads no MEX file without __octave_mex_soversion__", OCTAVE_VERSION);
+  endif
+  printf ("Octave %s: every MEX file exports %s\n", OCTAVE_VERSION, strjoin ([{"mexFunction"}, names], ", "));
+  confirm_recursive_rmdir (false, "local");
+  rmdir (dir, "s");
 endfunction
 
 function fresh_dir (dir)
@@ -113,14 +136,18 @@ function compile_flags_check (tarball, prefix)
   [~, dist] = system ("mkoctfile -p CXXFLAGS");
   dist = strtrim (dist);
   ours = "-O2 -fPIC -Wall -Wextra -Wconversion -ffp-contract=off -fno-fast-math";
-  levels = struct ("points_avx2", "-mavx2", "points_avx512", "-mavx512f -mavx512bw -mbmi2");
+  levels = level_flags (fullfile (src, "levels.mk"));
   compiles = regexp (plan, 'CXXFLAGS="([^"]*)"\s+\S*mkoctfile -c (\S+)', "tokens");
   if (numel (compiles) < 10)
     error ("package_check: make -n shows %d compiles:\n%s", numel (compiles), plan);
   endif
+  compiled_levels = {};
   for c = compiles
     [flags, file] = deal (c{1}{:});
     [~, base] = fileparts (file);
+    if (strncmp (base, "points_", 7))
+      compiled_levels{end+1} = base;
+    endif
     want_level = "";
     if (isfield (levels, base))
       want_level = levels.(base);
@@ -134,6 +161,30 @@ function compile_flags_check (tarball, prefix)
              file, flags, dist, ours, want_level);
     endif
   endfor
+  if (! isempty (setxor (compiled_levels, fieldnames (levels))))
+    error ("package_check: make compiles the levels {%s}, the table lists {%s}",
+           strjoin (compiled_levels, ", "), strjoin (fieldnames (levels)', ", "));
+  endif
   confirm_recursive_rmdir (false, "local");
   rmdir (dir, "s");
+endfunction
+
+function levels = level_flags (file)
+  ## The -m flags of each vector level's file that this processor compiles,
+  ## from the build's table of levels in the package (levels.mk), as a struct
+  ## of points_<level> -> flags.
+  [~, machine] = system (sprintf ("%s -dumpmachine", strtrim (nthargout (2, @system, "mkoctfile -p CXX"))));
+  processor = strtok (strtrim (machine), "-");
+  text = fileread (file);
+  names = regexp (text, ['levels_' processor ' \+= (\w+)'], "tokens");
+  levels = struct ();
+  for n = names
+    flags = regexp (text, ['flags_' n{1}{1} ' :=([^\n]*)'], "tokens", "once");
+    levels.(["points_" n{1}{1}]) = strtrim (flags{1});
+  endfor
+  if (isempty (fieldnames (levels)))
+    printf ("%s: no vector level; zonhit tests point by point\n", processor);
+  else
+    printf ("%s: zonhit's levels %s\n", processor, strjoin (fieldnames (levels)', ", "));
+  endif
 endfunction

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# cmake_check.sh SUITE ARCH SRC BUILD WORK
+# The README's Octave-only CMake build in a Debian root (debian_root.sh), as a
+# user of that Octave would make it: from a clone of SRC (what is committed),
+# made in WORK. Then, with that build's modules, the README's demo, every case
+# table of the Octave build (BUILD holds the generated ones), the generated
+# set against BUILD's reference bits (cpu_outputs), and the exports: exactly
+# mexFunction, the kernel and what that Octave puts into every MEX file.
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+  [ $# -eq 5 ] || { echo "usage: $0 SUITE ARCH SRC BUILD WORK" >&2; exit 2; }
+  suite=$1 arch=$2 src=$3 build=$4 work=$5
+  rm -rf "$work"
+  mkdir -p "$work"
+  git -c safe.directory='*' clone -q "$src" "$work/zon"
+  exec "$(dirname "$0")/debian_root.sh" run "$suite" "$arch" "$src" "$build" "$work" -- \
+    "bash /src/tests/roots/cmake_check.sh --inside"
+fi
+
+cd /work/zon
+octave=(octave-cli -q --norc --no-history)
+cmake -S . -B build -DZON_OTHER_HOSTS=OFF -DBUILD_TESTING=OFF -DZON_BENCH=OFF >cmake.log ||
+  { cat cmake.log; exit 1; }
+cmake --build build -j"$(nproc)" >>cmake.log || { cat cmake.log; exit 1; }
+"${octave[@]}" --eval "addpath('build'); demo zonhit"
+
+cases=()
+for f in /src/tests/cases/*.cases; do
+  case "$f" in *.separate.cases|*.standin.cases) ;; *) cases+=("'$f'") ;; esac
+done
+cases+=("'/build/cases/agreement.cases'" "'/build/cases/agreement.fused.cases'")
+list=$(IFS=,; echo "${cases[*]}")
+"${octave[@]}" --eval "addpath('build', '/src/tests/octave'); exit(run_cases($list) > 0)"
+"${octave[@]}" --eval "addpath('build', '/src/tests/octave'); cpu_outputs('compare', '/build/cpu-reference.bin')"
+
+# What every MEX file of this Octave defines besides mexFunction.
+mkdir -p probe
+printf '#include <mex.h>\nvoid mexFunction(int, mxArray**, int, const mxArray**) {}\n' >probe/probe.cc
+(cd probe && mkoctfile --mex probe.cc >/dev/null)
+required=$(nm -D --defined-only probe/probe.mex | awk '$NF != "mexFunction" {print $NF}')
+status=0
+for pair in zonsurf:polygon_area zonmid:polygon_centroid zonturn:clock_wise zonhit:in_polygon; do
+  module=${pair%%:*} kernel=${pair#*:}
+  want=$(printf '%s\n' mexFunction "$kernel" $required | sort)
+  got=$(nm -D --defined-only "build/$module.mex" | awk '{print $NF}' | sort)
+  if [ "$got" = "$want" ]; then
+    echo "$module exports exactly:" $got
+  else
+    echo "$module exports [" $got "], expected exactly [" $want "]" >&2
+    status=1
+  fi
+done
+exit $status

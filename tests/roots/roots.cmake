@@ -1,0 +1,32 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# Other Octaves and processors, each in a Debian root made once per machine and
+# cached outside the build (debian_root.sh): Octave 9 (trixie) and the newest
+# Octave Debian has (sid) on x86-64, and Debian 12's Octave on aarch64 under
+# qemu-user. In each: the package installed as a user installs it, with its
+# help, demos, "pkg test", compile lines and exports checked and the generated
+# set's bits compared with this build's (package_check.m); and the README's
+# Octave-only CMake build from a clone, with every case table (cmake_check.sh). They need root (chroot) and Debian's archive on their first
+# run; lacking either, they fail and say so.
+set(ZON_ROOT_SCRIPT "${CMAKE_CURRENT_SOURCE_DIR}/roots/debian_root.sh")
+set(ZON_ROOTS_WORK "${CMAKE_BINARY_DIR}/roots")
+foreach(root IN ITEMS trixie:amd64 sid:amd64 bookworm:arm64)
+  string(REPLACE ":" ";" root "${root}")
+  list(GET root 0 suite)
+  list(GET root 1 arch)
+  set(name roots.${suite}-${arch})
+  add_test(NAME ${name}.make COMMAND "${ZON_ROOT_SCRIPT}" make ${suite} ${arch})
+  set_tests_properties(${name}.make PROPERTIES FIXTURES_SETUP root_${suite}_${arch} TIMEOUT 3600)
+  add_test(NAME ${name}.package
+    COMMAND "${ZON_ROOT_SCRIPT}" run ${suite} ${arch} "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}"
+            "${ZON_ROOTS_WORK}/${suite}-${arch}-package" --
+            "octave-cli -q --norc --no-history --eval \"addpath('/src/tests/octave'); package_check('/build/${ZON_PACKAGE_NAME}.tar.gz', '/work/prefix', '/build/cpu-reference.bin')\"")
+  set_tests_properties(${name}.package PROPERTIES
+    FIXTURES_REQUIRED "root_${suite}_${arch};cpu_reference" TIMEOUT 3600)
+  add_test(NAME ${name}.cmake
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/roots/cmake_check.sh" ${suite} ${arch} "${PROJECT_SOURCE_DIR}"
+            "${CMAKE_BINARY_DIR}" "${ZON_ROOTS_WORK}/${suite}-${arch}-cmake")
+  set_tests_properties(${name}.cmake PROPERTIES
+    FIXTURES_REQUIRED "root_${suite}_${arch};cpu_reference" TIMEOUT 3600)
+endforeach()
