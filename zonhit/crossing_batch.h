@@ -6,7 +6,9 @@
 // level's target options.
 //
 // V gives `reg` (a vector of V::lanes doubles), V::pass (vectors in a wide
-// pass, pass * lanes <= 64), V::divides_by_vector (see cross), load and set1,
+// pass, pass * lanes <= 64), load and set1, the crossing policy (see cross):
+// V::crossing (the vector level whose `crosses` computes the crossings of
+// slanted edges: V itself, or a narrower one) and V::keyed_one_by_one_below,
 // and:
 //   load_heights<U>(py, y)   the U vectors of a pass's y, in whatever lane order
 //                            at_or_above<U> needs for its bits to come out in
@@ -16,8 +18,6 @@
 //   crosses(x, y, dx, dy, xv, yv)  lane bits of x < (dx * (y - yv)) / dy + xv,
 //                            each lane making exactly those IEEE operations in
 //                            that order, nothing fused;
-//   crossings_packed(...)    where divides_by_vector is false: the crossings of
-//                            one edge by 8 or more straddling points;
 // and, on levels that compare height keys (see by_keys), `keys` (a wide pass's
 // keys), keys_from (the fewest vertices that take them), and:
 //   height_keys(py, s, k)    the keys of a wide pass's y;
@@ -121,11 +121,12 @@ inline std::uint64_t crossings_one_by_one(std::uint64_t points, double dx, doubl
 }
 
 // The crossings of one edge by the straddling points of a pass, a whole vector
-// of points at a time: every vector that holds a straddling point is computed
-// on all its lanes, and only the straddling lanes are kept. The other lanes may
-// divide by zero or compute with infinities; the hosts run with floating-point
-// exceptions masked, so that only makes values nobody reads. Out of line: at
-// large M, where it is rare, inlining it slows the walk over the vertices.
+// of V::lanes points at a time: every vector that holds a straddling point is
+// computed on all its lanes, and only the straddling lanes are kept. The other
+// lanes may divide by zero or compute with infinities; the hosts run with
+// floating-point exceptions masked, so that only makes values nobody reads.
+// Out of line: at large M, where it is rare, inlining it slows the walk over
+// the vertices.
 template <class V>
 __attribute__((noinline)) std::uint64_t crossings_by_vector(std::uint64_t points, double dx, double dy,
                                                             double xv, double yv, const double* px,
@@ -133,31 +134,41 @@ __attribute__((noinline)) std::uint64_t crossings_by_vector(std::uint64_t points
     using reg = typename V::reg;
     std::uint64_t groups = nonempty_groups<V::lanes>(points);
     std::uint64_t flips = 0;
-    if (dx == 0 && std::isfinite(dy)) {  // vertical: x < x_v decides (see the top of this file)
-        const reg c = V::set1(xv);
-        do {
-            const int b = __builtin_ctzll(groups);
-            groups &= groups - 1;
-            flips |= static_cast<std::uint64_t>(V::less(V::load(px + b), c)) << b;
-        } while (groups != 0);
-    } else {
-        const reg vdx = V::set1(dx), vdy = V::set1(dy), vxv = V::set1(xv), vyv = V::set1(yv);
-        do {
-            const int b = __builtin_ctzll(groups);
-            groups &= groups - 1;
-            flips |= static_cast<std::uint64_t>(V::crosses(V::load(px + b), V::load(py + b), vdx, vdy, vxv, vyv))
-                     << b;
-        } while (groups != 0);
-    }
+    const reg vdx = V::set1(dx), vdy = V::set1(dy), vxv = V::set1(xv), vyv = V::set1(yv);
+    do {
+        const int b = __builtin_ctzll(groups);
+        groups &= groups - 1;
+        flips |= static_cast<std::uint64_t>(V::crosses(V::load(px + b), V::load(py + b), vdx, vdy, vxv, vyv)) << b;
+    } while (groups != 0);
+    return flips & points;
+}
+
+// The same for a vertical edge, whose crossings need no division: x < x_v
+// decides (see the top of this file).
+template <class V>
+__attribute__((noinline)) std::uint64_t crossings_of_vertical(std::uint64_t points, double xv,
+                                                              const double* px) {
+    std::uint64_t groups = nonempty_groups<V::lanes>(points);
+    std::uint64_t flips = 0;
+    const typename V::reg c = V::set1(xv);
+    do {
+        const int b = __builtin_ctzll(groups);
+        groups &= groups - 1;
+        flips |= static_cast<std::uint64_t>(V::less(V::load(px + b), c)) << b;
+    } while (groups != 0);
     return flips & points;
 }
 
 // Flips the flag of every straddling point whose ray crosses its edge. Vertical
-// edges always go by whole vectors, without a division. Other edges: on levels
-// whose vector division costs about what a scalar one does (V::divides_by_vector),
-// by whole vectors too, however few points straddle; otherwise many straddling
-// points are packed densely (V::crossings_packed) and a few go one by one.
-template <class V>
+// edges go by whole vectors of V, without a division. Slanted edges go by
+// whole vectors of V::crossing, however few points of a vector straddle: a
+// division of a vector costs about what a scalar one does, but a wider one
+// costs more where the CPU divides the same lanes per cycle at every width, so
+// a level may take a narrower level's crossings (V::crossing). On the height
+// key path (Keyed: polygons of many vertices, whose edges each meet few points
+// of a pass), an edge that fewer than V::keyed_one_by_one_below points
+// straddle goes point by point.
+template <class V, bool Keyed>
 inline std::uint64_t cross(const straddle* pending, int n, int count, const double* vx,
                            const double* vy, const double* px, const double* py,
                            std::uint64_t inside) {
@@ -167,16 +178,13 @@ inline std::uint64_t cross(const straddle* pending, int n, int count, const doub
         const double dx = vx[j] - vx[v];
         const double dy = vy[j] - vy[v];
         const std::uint64_t points = pending[e].points;
-        if constexpr (V::divides_by_vector) {
-            inside ^= crossings_by_vector<V>(points, dx, dy, vx[v], vy[v], px, py);
-        } else {
-            if (dx == 0)
-                inside ^= crossings_by_vector<V>(points, dx, dy, vx[v], vy[v], px, py);
-            else if (__builtin_popcountll(points) >= V::lanes)
-                inside ^= V::crossings_packed(points, dx, dy, vx[v], vy[v], px, py);
-            else
-                inside ^= crossings_one_by_one(points, dx, dy, vx[v], vy[v], px, py);
-        }
+        if (dx == 0 && std::isfinite(dy))
+            inside ^= crossings_of_vertical<V>(points, vx[v], px);
+        else if (Keyed && V::keyed_one_by_one_below > 0 &&
+                 __builtin_popcountll(points) < V::keyed_one_by_one_below)
+            inside ^= crossings_one_by_one(points, dx, dy, vx[v], vy[v], px, py);
+        else
+            inside ^= crossings_by_vector<typename V::crossing>(points, dx, dy, vx[v], vy[v], px, py);
     }
     return inside;
 }
@@ -186,6 +194,7 @@ inline std::uint64_t cross(const straddle* pending, int n, int count, const doub
 template <class V, int U>
 struct by_doubles {
     static constexpr bool share_heights = true;
+    static constexpr bool keyed = false;
     typename V::reg y[U];
     explicit by_doubles(const double* py) { V::template load_heights<U>(py, y); }
     std::uint64_t at_or_above(int, double c) const { return V::template at_or_above<U>(y, V::set1(c)); }
@@ -232,6 +241,7 @@ inline bool height_scale_of(int count, const double* vy, height_scale& s) {
 template <class V>
 struct by_keys {
     static constexpr bool share_heights = false;
+    static constexpr bool keyed = true;
     typename V::keys k;
     const double* py;
     const std::int16_t* vertex_keys;
@@ -271,7 +281,7 @@ std::int16_t* vertex_keys(int count, const double* vy, height_scale& scale) {
 // U vectors of points, U * V::lanes <= 64 of them, against all edges, their
 // heights compared with the vertices' by Heights.
 template <class V, int U, class Heights>
-inline void crossing_pass(int count, const double* vx, const double* vy, const double* px,
+__attribute__((always_inline)) inline void crossing_pass(int count, const double* vx, const double* vy, const double* px,
                           const double* py, unsigned char* out, const Heights& heights) {
     static_assert(U * V::lanes <= 64, "one bit per point of the pass");
 
@@ -286,7 +296,7 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
         pending[n] = {v, points};
         n += points != 0;
         if (n == pending_capacity) {
-            inside = cross<V>(pending, n, count, vx, vy, px, py, inside);
+            inside = cross<V, Heights::keyed>(pending, n, count, vx, vy, px, py, inside);
             n = 0;
         }
         above_j = above_v;
@@ -299,18 +309,20 @@ inline void crossing_pass(int count, const double* vx, const double* vy, const d
         edge_to(v, shared ? above_j : heights.at_or_above(v, vy[v]));
     }
     edge_to(count - 1, above_last);
-    inside = cross<V>(pending, n, count, vx, vy, px, py, inside);
+    inside = cross<V, Heights::keyed>(pending, n, count, vx, vy, px, py, inside);
     store_flags(inside, U * V::lanes, out);
 }
 
 // Asks the CPU to bring the points of the wide pass that starts prefetch_ahead
 // points after point i into the cache, where that pass exists: at small M a
 // pass takes too little time for the hardware's own prefetching to keep up from
-// DRAM (measured: M = 10 took 10% longer from DRAM than from cache, now as long).
+// DRAM (bench/points_bench: M = 10 at K = 5e6 against K = 1e5).
 // A prefetch is a hint, never a read, and stays within the arrays anyway.
 constexpr int prefetch_ahead = 256;
+// Always inlined: out of line, GCC finds the function free of effects (a
+// prefetch is none) and drops the call.
 template <int Wide>
-inline void prefetch_pass(int i, int k, const double* px, const double* py) {
+__attribute__((always_inline)) inline void prefetch_pass(int i, int k, const double* px, const double* py) {
     if (i + prefetch_ahead + Wide > k) return;
     #pragma GCC unroll 8
     for (int l = 0; l < Wide; l += 8) {  // a cache line holds 8 doubles

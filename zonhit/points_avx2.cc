@@ -4,19 +4,17 @@
 // Four points per vector, for CPUs with AVX2. Everything in this file is
 // compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
 #include "crossing_batch.h"
+#include "four_lanes.h"
 #include "intrinsics.h"
 #include "points.h"
 
 namespace zonhit {
 namespace {
 
-struct avx2 {
-    using reg = __m256d;
-    static constexpr int lanes = 4;
+struct avx2 : four_lanes {
     static constexpr int pass = 16;  // 64 points
-    static constexpr bool divides_by_vector = true;
-    static reg load(const double* p) { return _mm256_loadu_pd(p); }
-    static reg set1(double v) { return _mm256_set1_pd(v); }
+    using crossing = four_lanes;
+    static constexpr int keyed_one_by_one_below = 0;  // every crossing by vectors
 
     // A wide pass's comparisons are packed to one byte per point (below). The
     // packs work within each 128-bit half, so the points go into the vectors in
@@ -58,9 +56,8 @@ struct avx2 {
     // Height keys (crossing_batch.h), sixteen points to a vector: vector q holds
     // points b .. b+7 in its low half and b+16 .. b+23 in its high half, b = 32
     // (q / 2) + 8 (q % 2), the order in which the packs bring the bits out.
-    // Four 16-bit comparisons where the doubles take 16. Measured on an AMD
-    // Zen 3 against comparing the doubles: 1.85 times as fast at M = 1000, 1.24
-    // at M = 100, no faster at M = 10.
+    // Four 16-bit comparisons where the doubles take 16. From 16 vertices on:
+    // they pay at M = 100 and 1000 of bench/points_bench, not at M = 10.
     static constexpr int keys_from = 16;
     struct keys {
         __m256i k[4];
@@ -92,13 +89,6 @@ struct avx2 {
         return _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) == 0;
     }
 
-    static unsigned less(reg x, reg c) {
-        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, c, _CMP_LT_OQ)));
-    }
-    static unsigned crosses(reg x, reg y, reg dx, reg dy, reg xv, reg yv) {
-        const reg xi = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(dx, _mm256_sub_pd(y, yv)), dy), xv);
-        return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(x, xi, _CMP_LT_OQ)));
-    }
 };
 
 }  // namespace

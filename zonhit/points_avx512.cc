@@ -6,6 +6,7 @@
 // BMI2, which every such CPU has. Everything in this file is compiled for that
 // level (see CMakeLists.txt); it runs only where the CPU has it.
 #include "crossing_batch.h"
+#include "four_lanes.h"
 #include "intrinsics.h"
 #include "points.h"
 
@@ -23,7 +24,18 @@ struct avx512 {
     using reg = __m512d;
     static constexpr int lanes = 8;
     static constexpr int pass = 8;  // 64 points
-    static constexpr bool divides_by_vector = false;
+    // Slanted edges' crossings four points at a time with AVX's 256-bit
+    // instructions, as the AVX2 level makes them: where the CPU divides the
+    // same lanes per cycle at either width (AMD Zen 4 makes a 512-bit
+    // operation of two 256-bit halves), an 8-lane division of the few
+    // straddling points of a vector costs twice a 4-lane one. The 512-bit
+    // instructions do the comparisons of the walk, and vertical edges, which
+    // need no division. On the height-key path (many vertices, few points of a
+    // pass per edge), an edge of one or two straddling points goes point by
+    // point. (bench/points_bench: the diamond and M = 10 for the crossings,
+    // M = 100 and 1000 for the threshold.)
+    using crossing = four_lanes;
+    static constexpr int keyed_one_by_one_below = 3;
     static reg load(const double* p) { return _mm512_loadu_pd(p); }
     static reg set1(double v) { return _mm512_set1_pd(v); }
     template <int U>
@@ -32,48 +44,9 @@ struct avx512 {
         for (int u = 0; u < U; ++u) y[u] = load(py + 8 * u);
     }
     static unsigned less(reg x, reg c) { return _mm512_cmp_pd_mask(x, c, _CMP_LT_OQ); }
-    static unsigned crosses(reg x, reg y, reg dx, reg dy, reg xv, reg yv) {
-        const reg xi = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(dx, _mm512_sub_pd(y, yv)), dy), xv);
-        return _mm512_cmp_pd_mask(x, xi, _CMP_LT_OQ);
-    }
-    // The crossings of one edge by many straddling points of a pass: their x
-    // and y are packed densely, in the order of their bits, eight to a vector;
-    // each lane makes in_polygon's steps for its point, and the crossed lanes
-    // are deposited back onto the points' bits.
-    //
-    // A pass may hold fewer than 64 points (a single vector of 8 at the end of
-    // the points), so only the straddling points themselves are read: each
-    // group of eight is loaded with its straddle bits as the load mask, and the
-    // walk ends with the last group that has one. Nothing past the last
-    // straddling point, and so nothing past the pass, is touched.
-    static std::uint64_t crossings_packed(std::uint64_t points, double dx, double dy, double xv,
-                                   double yv, const double* px, const double* py) {
-        alignas(64) double xs[72], ys[72];
-        int n = 0;
-        for (int u = 0; u < 8 && (points >> (8 * u)) != 0; ++u) {
-            const __mmask8 m = static_cast<__mmask8>(points >> (8 * u));
-            _mm512_storeu_pd(xs + n, _mm512_maskz_compress_pd(m, _mm512_maskz_loadu_pd(m, px + 8 * u)));
-            _mm512_storeu_pd(ys + n, _mm512_maskz_compress_pd(m, _mm512_maskz_loadu_pd(m, py + 8 * u)));
-            n += __builtin_popcount(m);
-        }
-        const __m512d dx_all = _mm512_set1_pd(dx), dy_all = _mm512_set1_pd(dy);
-        const __m512d xv_all = _mm512_set1_pd(xv), yv_all = _mm512_set1_pd(yv);
-        std::uint64_t crossed = 0;
-        for (int c = 0; c < n; c += 8) {
-            const __mmask8 valid = static_cast<__mmask8>(n - c >= 8 ? 0xff : (1u << (n - c)) - 1);
-            const __m512d x = _mm512_maskz_loadu_pd(valid, xs + c);
-            const __m512d y = _mm512_maskz_loadu_pd(valid, ys + c);
-            const __m512d xi = _mm512_add_pd(
-                _mm512_div_pd(_mm512_mul_pd(dx_all, _mm512_sub_pd(y, yv_all)), dy_all), xv_all);
-            crossed |= static_cast<std::uint64_t>(_mm512_mask_cmp_pd_mask(valid, x, xi, _CMP_LT_OQ))
-                       << c;
-        }
-        return _pdep_u64(crossed, points);
-    }
-
     // Height keys (crossing_batch.h), 32 points to a vector in point order: two
     // 16-bit comparisons, and two for equality, where the doubles take eight.
-    // Not timed: this machine has no AVX-512 (the threshold is the AVX2 level's).
+    // From as many vertices as on the AVX2 level.
     static constexpr int keys_from = 16;
     struct keys {
         __m512i k[2];

@@ -16,9 +16,9 @@ struct sse2 {
     // Straddling points go by whole vectors even where a vector holds only
     // one of them. Gathering them in pairs (two loads per coordinate, and each
     // pair's two bits put back in place) takes as many instructions per point
-    // as it saves: measured on an AMD Zen 3, M = 10 and the diamond of the
-    // benchmark ran within 2% of this either way, and no fewer instructions.
-    static constexpr bool divides_by_vector = true;
+    // as it saves (bench/points_bench: M = 10 and the diamond).
+    using crossing = sse2;
+    static constexpr int keyed_one_by_one_below = 0;
     static reg load(const double* p) { return _mm_loadu_pd(p); }
     static reg set1(double v) { return _mm_set1_pd(v); }
     template <int U>
@@ -49,9 +49,9 @@ struct sse2 {
         }
     }
     // Height keys (crossing_batch.h), eight points to a vector in point order:
-    // eight 16-bit comparisons where the doubles take 32. Measured on an AMD
-    // Zen 3 against comparing the doubles: 2.3 times as fast at M = 1000, 1.6
-    // at M = 100, 1.2 at M = 10; no faster at M = 4.
+    // eight 16-bit comparisons where the doubles take 32. From 8 vertices on:
+    // they pay at M = 10, 100 and 1000 of bench/points_bench, not on the box
+    // and the diamond (M = 4).
     static constexpr int keys_from = 8;
     struct keys {
         __m128i k[8];
