@@ -10,8 +10,14 @@
 // band straddles two slanted edges), and a smooth non-convex outline of M = 10,
 // 100 and 1000 vertices; points over a square a little larger than the polygon,
 // K = 1e5 (in the last-level cache) and 5e6 (in memory). Only the levels this
-// CPU has are run. The table at the end gives, per case and path, the fastest
-// time per point and its ratios; the rows of one run are what to compare.
+// CPU has are run, each also as a copy built without its prefetching ("no
+// prefetch"), and the dispatcher. The table at the end gives, per case and
+// path, the fastest time per point and its ratios, and the dispatcher's time
+// over the fastest level's, with a line "dispatched is slower than <level>"
+// where that exceeds 1.05; the rows of one run are what to compare. The
+// repetitions of all paths are interleaved at random (unless the command line
+// says otherwise), so that a slow spell of the machine does not fall on one
+// path alone.
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
@@ -31,6 +37,12 @@
 
 // The compare floors, one per level (made from each level's source, see
 // CMakeLists.txt).
+// And each level built without its prefetching.
+#define ZONHIT_DECLARE_ENTRY(name, check) points_fn points_##name;
+namespace zonhit::bench_no_prefetch {
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
+}  // namespace zonhit::bench_no_prefetch
+#undef ZONHIT_DECLARE_ENTRY
 namespace zonhit::bench {
 #define ZONHIT_DECLARE_FLOOR(name, check) points_fn compare_floor_##name;
 ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_FLOOR)
@@ -125,6 +137,7 @@ std::vector<path> paths() {
 #define ZONHIT_BENCH_PATHS(name, check)                                                               \
     all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::check(), ""}); \
     all.push_back({#name, zonhit::native::points_##name, zonhit::check(), #name});                    \
+    all.push_back({#name " no prefetch", zonhit::bench_no_prefetch::points_##name, zonhit::check(), #name}); \
     if (chosen.empty() && zonhit::check()) chosen = #name;
     ZONHIT_LEVEL_ROWS(ZONHIT_BENCH_PATHS)
 #undef ZONHIT_BENCH_PATHS
@@ -201,22 +214,26 @@ class ratios : public benchmark::ConsoleReporter {
                 auto& t = it->second;
                 std::printf("\n%s, K = %d: scalar %.2f ns, memory floor %.3f ns\n", s.name, k, t["scalar"],
                             t["memory floor"]);
-                std::printf("  %-11s %9s %10s %10s %10s %10s\n", "path", "ns/point", "x scalar", "x compare",
+                std::printf("  %-18s %9s %10s %10s %10s %10s\n", "path", "ns/point", "x scalar", "x compare",
                             "x memory", "ns/test");
                 std::string fastest_level;
                 for (const path& p : paths()) {
                     if (p.level.empty() || t.count(p.name) == 0) continue;
                     const double mine = t[p.name], floor = t["compare floor " + p.level];
-                    std::printf("  %-11s %9.3f %9.1fx %9.2fx %9.2fx %10.4f\n", p.name.c_str(), mine,
+                    std::printf("  %-18s %9.3f %9.1fx %9.2fx %9.2fx %10.4f\n", p.name.c_str(), mine,
                                 t["scalar"] / mine, floor > 0 ? mine / floor : 0.0, mine / t["memory floor"],
                                 mine / s.m);
-                    if (p.name != "dispatched" && (fastest_level.empty() || mine < t[fastest_level]))
-                        fastest_level = p.name;
+                    if (p.name == p.level && (fastest_level.empty() || mine < t[fastest_level]))
+                        fastest_level = p.name;  // the levels as the dispatcher may choose them
                 }
                 // The dispatcher against the fastest level of this case.
                 if (fastest_level.empty() || t.count("dispatched") == 0) continue;
                 const double over = t["dispatched"] / t[fastest_level];
-                std::printf("  dispatched / fastest level (%s): %.3f\n", fastest_level.c_str(), over);
+                std::string chosen;
+                for (const path& p : paths())
+                    if (p.name == "dispatched") chosen = p.level;
+                std::printf("  dispatched (%s) / fastest level (%s): %.3f\n", chosen.c_str(),
+                            fastest_level.c_str(), over);
                 if (over > 1.05) std::printf("  dispatched is slower than %s\n", fastest_level.c_str());
             }
         }
@@ -230,7 +247,11 @@ class ratios : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     std::printf("CPU: %s\n", cpu_name().c_str());
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);  // a later flag of the caller's wins
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     for (const int k : counts)
         for (const shape& s : shapes)
             for (const path& p : paths()) {
@@ -239,7 +260,7 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark((p.name + "|" + s.name + "|" + std::to_string(k)).c_str(),
                                              [p, s, k](benchmark::State& st) { run(st, p, s, k); })
                     ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(slow ? 3 : 7)
+                    ->Repetitions(slow ? 5 : 15)
                     ->MinTime(0.05)
                     ->ReportAggregatesOnly()
                     ->ComputeStatistics("fastest", fastest);

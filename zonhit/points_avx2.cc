@@ -3,7 +3,7 @@
 
 // Four points per vector, for CPUs with AVX2. Everything in this file is
 // compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
-#include "crossing_batch.h"
+#include "pass_walk.h"
 #include "four_lanes.h"
 #include "intrinsics.h"
 #include "points.h"
@@ -53,7 +53,7 @@ struct avx2 : four_lanes {
             return lo | static_cast<std::uint64_t>(hi) << 32;
         }
     }
-    // Height keys (crossing_batch.h), sixteen points to a vector: vector q holds
+    // Height keys (height_keys.h), sixteen points to a vector: vector q holds
     // points b .. b+7 in its low half and b+16 .. b+23 in its high half, b = 32
     // (q / 2) + 8 (q % 2), the order in which the packs bring the bits out.
     // Four 16-bit comparisons where the doubles take 16. From 16 vertices on:

@@ -5,7 +5,7 @@
 // masks join eight vectors' comparisons without leaving the mask registers) and
 // BMI2, which every such CPU has. Everything in this file is compiled for that
 // level (see CMakeLists.txt); it runs only where the CPU has it.
-#include "crossing_batch.h"
+#include "pass_walk.h"
 #include "four_lanes.h"
 #include "intrinsics.h"
 #include "points.h"
@@ -44,7 +44,7 @@ struct avx512 {
         for (int u = 0; u < U; ++u) y[u] = load(py + 8 * u);
     }
     static unsigned less(reg x, reg c) { return _mm512_cmp_pd_mask(x, c, _CMP_LT_OQ); }
-    // Height keys (crossing_batch.h), 32 points to a vector in point order: two
+    // Height keys (height_keys.h), 32 points to a vector in point order: two
     // 16-bit comparisons, and two for equality, where the doubles take eight.
     // From as many vertices as on the AVX2 level.
     static constexpr int keys_from = 16;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Two points per vector, with the SSE2 instructions every x86-64 CPU has.
-#include "crossing_batch.h"
+#include "pass_walk.h"
 #include "intrinsics.h"
 #include "points.h"
 
@@ -48,7 +48,7 @@ struct sse2 {
             return gather_bits<U>(y, c, [](reg a, reg b) { return _mm_movemask_pd(_mm_cmpge_pd(a, b)); }, lanes);
         }
     }
-    // Height keys (crossing_batch.h), eight points to a vector in point order:
+    // Height keys (height_keys.h), eight points to a vector in point order:
     // eight 16-bit comparisons where the doubles take 32. From 8 vertices on:
     // they pay at M = 10, 100 and 1000 of bench/points_bench, not on the box
     // and the diamond (M = 4).

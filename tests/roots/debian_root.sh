@@ -25,8 +25,8 @@ die() { echo "debian_root: $*" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || die "needs root for chroot and mount, and sudo is missing: run the tests as root"
-  exec sudo -n env "ZON_ROOTS_DIR=${ZON_ROOTS_DIR:-}" "$0" "$@" ||
-    die "needs root for chroot and mount: run the tests as root or with sudo rights"
+  sudo -n true 2>/dev/null || die "needs root for chroot and mount: run the tests as root or with sudo rights"
+  exec sudo -n env "ZON_ROOTS_DIR=${ZON_ROOTS_DIR:-}" "$0" "$@"
 fi
 
 [ $# -ge 3 ] || die "usage: $0 make|run SUITE ARCH ..."
