@@ -50,44 +50,16 @@ int distinct(const ring& r) {
 }
 
 double area(const ring& r, diff_fn* diff) {
-    const size_t m = rows_of(r);
-    const int v = distinct(r);
-    const double *x = r.data(), *y = r.data() + m;
-    double s = 0;
-    for (int k = 0; k + 1 < v; ++k) s += diff(x[k], y[k + 1], x[k + 1], y[k]);
-    s += diff(x[v - 1], y[0], x[0], y[v - 1]);
-    const double h = s * 0.5;
-    return h < 0 ? -h : h;
+    return reference::shoelace(r, int(rows_of(r)), distinct(r), diff);
 }
 
 void centroid(const ring& r, diff_fn* diff, double* cx, double* cy) {
-    const size_t m = rows_of(r);
-    const int v = distinct(r);
-    const double *x = r.data(), *y = r.data() + m;
-    double s = 0, sx = 0, sy = 0;
-    for (int a = 0; a < v; ++a) {
-        const int b = (a + 1) % v;
-        const double c = diff(x[a], y[b], x[b], y[a]);
-        s += c;
-        sx += (x[a] + x[b]) * c;
-        sy += (y[a] + y[b]) * c;
-    }
-    *cx = sx / (s * 3);
-    *cy = sy / (s * 3);
+    const reference::point c = reference::centroid(r, int(rows_of(r)), distinct(r), diff);
+    *cx = c.x;
+    *cy = c.y;
 }
 
-int vote(const ring& r, diff_fn* diff) {
-    const size_t m = rows_of(r);
-    const int v = distinct(r);
-    const double *x = r.data(), *y = r.data() + m;
-    int sum = 0;
-    for (int k = 0; k < v; ++k) {
-        const int a = (k + 1) % v, b = (k + 2) % v;
-        const double t = diff(x[a] - x[k], y[b] - y[a], y[a] - y[k], x[b] - x[a]);
-        sum += t > 0 ? 1 : t < 0 ? -1 : 0;
-    }
-    return sum > 0;
-}
+int vote(const ring& r, diff_fn* diff) { return reference::vote(r, int(rows_of(r)), diff); }
 
 // The even-odd crossing rule, written out once more.
 int inside(const ring& r, double px, double py) {

@@ -19,21 +19,6 @@ struct TurnKernel : KernelTest<TurnKernel, turn_fn> {
     static constexpr const char* kernel_name = "clock_wise";
 };
 
-// The vote written out again, with the closure rule and modular indices.
-template <class Diff>
-int vote(const std::vector<double>& xy, int rows, Diff diff) {
-    const double* x = xy.data();
-    const double* y = xy.data() + rows;
-    const int v = (x[0] == x[rows - 1] && y[0] == y[rows - 1]) ? rows - 1 : rows;
-    int sum = 0;
-    for (int k = 0; k < v; ++k) {
-        const int a = (k + 1) % v, b = (k + 2) % v;
-        const double t = diff(x[a] - x[k], y[b] - y[a], y[a] - y[k], x[b] - x[a]);
-        sum += t > 0 ? 1 : t < 0 ? -1 : 0;
-    }
-    return sum > 0 ? 1 : 0;
-}
-
 // Rings whose vertices k*(p, q), k in {-2, -1, 0, 1, 2}, lie on one line through
 // the origin: every cross term is zero in exact arithmetic, so each vote is
 // decided by rounding alone, and the two rules disagree often.
@@ -57,9 +42,9 @@ TEST_F(TurnKernel, VotesWithTheFirstProductExact) {
     for (int i = 0; i < rings; ++i) {
         const int n = 3 + i % 6;
         const auto xy = on_line(rng, n);
-        const int want = vote(xy, n, reference::fused_diff);
+        const int want = reference::vote(xy, n, reference::fused_diff);
         ASSERT_EQ(kernel(xy.data(), n), want) << "ring " << i;
-        if (vote(xy, n, reference::separate_diff) != want) ++differs_from_separate;
+        if (reference::vote(xy, n, reference::separate_diff) != want) ++differs_from_separate;
     }
     EXPECT_GT(differs_from_separate, rings / 100);
 }

@@ -19,19 +19,6 @@ struct AreaKernel : KernelTest<AreaKernel, area_fn> {
     static constexpr const char* kernel_name = "polygon_area";
 };
 
-// The shoelace rule written out again: running sum in edge order, closing edge
-// last, halved, then made non-negative.
-template <class Diff>
-double shoelace(const std::vector<double>& xy, int rows, int distinct, Diff diff) {
-    const double* x = xy.data();
-    const double* y = xy.data() + rows;
-    double s = 0.0;
-    for (int k = 0; k + 1 < distinct; ++k) s += diff(x[k], y[k + 1], x[k + 1], y[k]);
-    s += diff(x[distinct - 1], y[0], x[0], y[distinct - 1]);
-    const double h = s * 0.5;
-    return h < 0 ? -h : h;
-}
-
 TEST_F(AreaKernel, KeepsTheFirstProductExactBitForBit) {
     std::mt19937_64 rng(20261218);
     int differs_from_separate = 0;
@@ -39,10 +26,10 @@ TEST_F(AreaKernel, KeepsTheFirstProductExactBitForBit) {
     for (int i = 0; i < rings; ++i) {
         const int n = 3 + i % 40;
         const auto xy = far_ring(rng, n, ring_cx(i), ring_cy(i));
-        const double want = shoelace(xy, n, n, reference::fused_diff);
+        const double want = reference::shoelace(xy, n, n, reference::fused_diff);
         ASSERT_EQ(reference::bits(kernel(xy.data(), n, n)), reference::bits(want))
             << "ring " << i << " of " << n;
-        if (reference::bits(shoelace(xy, n, n, reference::separate_diff)) != reference::bits(want))
+        if (reference::bits(reference::shoelace(xy, n, n, reference::separate_diff)) != reference::bits(want))
             ++differs_from_separate;
     }
     // The rings were chosen so that the rule matters: most of them would come out

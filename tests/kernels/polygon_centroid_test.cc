@@ -19,32 +19,6 @@ struct CentroidKernel : KernelTest<CentroidKernel, centroid_fn> {
     static constexpr const char* kernel_name = "polygon_centroid";
 };
 
-struct point {
-    double x, y;
-};
-
-// The centroid rule written out again: the cross term of each edge feeds three
-// running sums; the weights, the divisor and the quotients are rounded alone.
-template <class Diff>
-point centroid(const std::vector<double>& xy, int rows, int distinct, Diff diff) {
-    const double* x = xy.data();
-    const double* y = xy.data() + rows;
-    double s = 0, sx = 0, sy = 0;
-    for (int a = 0; a < distinct; ++a) {
-        const int b = (a + 1) % distinct;
-        const double c = diff(x[a], y[b], x[b], y[a]);
-        s += c;
-        const double wx = x[a] + x[b];
-        const double wy = y[a] + y[b];
-        const double tx = wx * c;
-        const double ty = wy * c;
-        sx += tx;
-        sy += ty;
-    }
-    const double d = s * 3;
-    return {sx / d, sy / d};
-}
-
 TEST_F(CentroidKernel, KeepsTheFirstProductExactBitForBit) {
     std::mt19937_64 rng(5);
     int differs_from_separate = 0;
@@ -52,12 +26,12 @@ TEST_F(CentroidKernel, KeepsTheFirstProductExactBitForBit) {
     for (int i = 0; i < rings; ++i) {
         const int n = 3 + i % 40;
         const auto xy = far_ring(rng, n, ring_cx(i), ring_cy(i));
-        const point want = centroid(xy, n, n, reference::fused_diff);
-        point got{};
+        const reference::point want = reference::centroid(xy, n, n, reference::fused_diff);
+        reference::point got{};
         kernel(xy.data(), n, n, &got.x, &got.y);
         ASSERT_EQ(reference::bits(got.x), reference::bits(want.x)) << "ring " << i;
         ASSERT_EQ(reference::bits(got.y), reference::bits(want.y)) << "ring " << i;
-        const point other = centroid(xy, n, n, reference::separate_diff);
+        const reference::point other = reference::centroid(xy, n, n, reference::separate_diff);
         if (reference::bits(other.x) != reference::bits(want.x) ||
             reference::bits(other.y) != reference::bits(want.y))
             ++differs_from_separate;
@@ -71,7 +45,7 @@ TEST_F(CentroidKernel, OpenAndClosedRingsAgreeAndNoRowPastTheCountIsRead) {
     const double nan = std::nan("");
     const std::vector<double> open = {10, 14, 14, 10, 20, 20, 22, 22};
     const std::vector<double> closed = {10, 14, 14, 10, nan, 20, 20, 22, 22, nan};
-    point a{}, b{};
+    reference::point a{}, b{};
     kernel(open.data(), 4, 4, &a.x, &a.y);
     kernel(closed.data(), 5, 4, &b.x, &b.y);
     EXPECT_EQ(a.x, 12.0);
@@ -81,7 +55,7 @@ TEST_F(CentroidKernel, OpenAndClosedRingsAgreeAndNoRowPastTheCountIsRead) {
 }
 
 TEST_F(CentroidKernel, NoVerticesWritesNaNAndReadsNothing) {
-    point p{1, 1};
+    reference::point p{1, 1};
     kernel(nullptr, 0, 0, &p.x, &p.y);
     EXPECT_TRUE(std::isnan(p.x));
     EXPECT_TRUE(std::isnan(p.y));

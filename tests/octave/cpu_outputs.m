@@ -32,19 +32,11 @@ function cpu_outputs (mode, file)
     got = out.(names{i});
     want = saved.out.(names{i});
     other_sign = 0;
-    if (islogical (want))
+    if (islogical (want) || ! isequal (size (got), size (want)))
       same = isequal (got, want);
     else
-      ## A NaN is a NaN whatever its sign: processors differ in the sign of
-      ## the NaN they make (x86-64 sets it, aarch64 does not), as Octave's own
-      ## 0/0 does. How many differ so is reported.
-      same = isequal (size (got), size (want)) && ...
-             all ((typecast (got(:), "uint64") == typecast (want(:), "uint64")) | (isnan (got(:)) & isnan (want(:))));
-      if (same)
-        nan_got = got(isnan (want(:)));
-        nan_want = want(isnan (want(:)));
-        other_sign = nnz (signbit (nan_got) != signbit (nan_want));
-      endif
+      [each, other_sign] = same_bits (got, want);  # a NaN is a NaN whatever its sign
+      same = all (each);
     endif
     if (! same)
       error ("cpu_outputs: %s differ from the reference CPU's", names{i});

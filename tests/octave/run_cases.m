@@ -95,13 +95,11 @@ function problem = compare (want, got, ulps)
   else
     w = want(:);
     g = got(:);
-    both_nan = isnan (w) & isnan (g);
-    same_bits = typecast (w, "uint64") == typecast (g, "uint64");
     near = false (size (w));
     if (ulps > 0)
       near = isfinite (w) & abs (g - w) <= ulps * eps (w);
     endif
-    if (! all (both_nan | same_bits | near))
+    if (! all (same_bits (g, w) | near))
       problem = sprintf ("got %s, expected %s", num2str (got(:)', 17), num2str (want(:)', 17));
     endif
   endif

@@ -1,0 +1,29 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# How the build compiles: at the level it documents, with the licence lines
+# on every source, level code that cannot leak into baseline code, and the
+# prefetch zonhit asks for really in its modules.
+
+# The build compiles at the level it documents (Release: -O2).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME build_flags
+    COMMAND ${CMAKE_COMMAND} -DFLAGS_FILE=${CMAKE_BINARY_DIR}/CMakeFiles/zonhit_points.dir/flags.make
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/check_build_flags.cmake")
+endif()
+
+add_test(NAME licence_headers
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P "${CMAKE_CURRENT_SOURCE_DIR}/check_licence_headers.cmake")
+
+# The code compiled for a vector level cannot leak into baseline code.
+add_test(NAME exports.vector_levels
+  COMMAND ${CMAKE_COMMAND} "-DOBJECTS=$<TARGET_OBJECTS:zonhit_points>" -DNM=${ZON_NM}
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_level_objects.cmake")
+
+# Where zonhit asks for prefetching, its built modules hold the instructions:
+# the Octave module, the stand-in host's (plain and sanitized); the Windows one
+# is checked in windows.cmake.
+add_test(NAME prefetch.linux
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/zonhit -DOBJDUMP=${ZON_OBJDUMP}
+          "-DMODULES=$<TARGET_FILE:zonhit>;${CMAKE_BINARY_DIR}/asan-octave/zonhit.${OCTAVE_MEXEXT};${CMAKE_BINARY_DIR}/standin/zonhit.mex;${CMAKE_BINARY_DIR}/asan-standin/zonhit.mex"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_prefetch.cmake")

@@ -1,0 +1,50 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# The Octave modules in Octave: every case table, the generated agreement set
+# of the fused rule, what each module exports, the memory failed calls leave,
+# and the sanitized modules over every case.
+zon_octave_test(octave.cases EVAL "${ZON_OCTAVE_CASES_CALL}")
+zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
+
+# Cross-host agreement: one generated set of polygons and points, with what each
+# arithmetic rule must give for it, worked out by the generator's own formulas.
+add_executable(agreement_cases agreement/generate.cc)
+zon_strict(agreement_cases)
+set(ZON_AGREEMENT_CASES "${ZON_GENERATED_CASES_DIR}/agreement.cases"
+    "${ZON_GENERATED_CASES_DIR}/agreement.fused.cases" "${ZON_GENERATED_CASES_DIR}/agreement.separate.cases")
+add_custom_command(OUTPUT ${ZON_AGREEMENT_CASES}
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_GENERATED_CASES_DIR}"
+  COMMAND agreement_cases "${ZON_GENERATED_CASES_DIR}"
+  DEPENDS agreement_cases VERBATIM)
+add_custom_target(agreement ALL DEPENDS ${ZON_AGREEMENT_CASES})
+
+# Each module exports exactly mexFunction, its kernel and what this Octave
+# wants of every MEX file.
+foreach(pair IN LISTS ZON_MODULE_KERNELS)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 module)
+  list(GET pair 1 kernel)
+  add_test(NAME exports.${module}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}>
+            "-DEXPECTED=mexFunction;${kernel};${OCTAVE_MEX_REQUIRED_EXPORTS}"
+            -DOCTAVE_VERSION=${OCTAVE_VERSION_STRING} -DNM=${ZON_NM}
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/check_exports.cmake")
+endforeach()
+
+# Failed calls leave nothing behind: the host frees the output a failed call
+# made, and the modules allocate nothing else. Of the 1e5 failing calls, half
+# have made their output (a 1-by-3 or 3-by-2 array) when they fail; 5e4 such
+# outputs kept alive take 9.5 MB in Octave 7.3, so a leak of each would grow
+# the process by about that. The bound, 4 MB, is under half of it and ten
+# times the growth measured without a leak (0.36 to 0.45 MB).
+zon_octave_test(octave.errors_leave_memory_flat EVAL "errors_leave_memory_flat(1e5, 4)")
+
+# The Octave modules under AddressSanitizer and UBSan in a real Octave, with
+# the sanitizer runtimes preloaded, over every Octave case.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                OUTPUT_VARIABLE ZON_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+                OUTPUT_VARIABLE ZON_LIBUBSAN OUTPUT_STRIP_TRAILING_WHITESPACE)
+zon_octave_test(sanitized.octave MODULES "${CMAKE_BINARY_DIR}/asan-octave" EVAL "${ZON_ALL_OCTAVE_CASES_CALL}"
+  ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})

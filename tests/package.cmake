@@ -1,0 +1,13 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# The Octave package, as a user installs it: into a throwaway package prefix and
+# home, loaded, its modules' bits compared with this build's on the generated
+# set, its help, demos and pkg tests run, its compile lines and exports
+# checked, then uninstalled.
+set(ZON_PACKAGE_TEST_DIR "${CMAKE_BINARY_DIR}/package-test")
+file(MAKE_DIRECTORY "${ZON_PACKAGE_TEST_DIR}/home")
+zon_octave_test(octave.package MODULES "${CMAKE_CURRENT_SOURCE_DIR}/octave"
+  EVAL "package_check('${ZON_PACKAGE_TARBALL}', '${ZON_PACKAGE_TEST_DIR}/prefix', '${ZON_CPU_REFERENCE}')"
+  WORKING_DIRECTORY "${ZON_PACKAGE_TEST_DIR}"
+  ENVIRONMENT "HOME=${ZON_PACKAGE_TEST_DIR}/home" FIXTURES_REQUIRED cpu_reference)

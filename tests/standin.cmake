@@ -1,0 +1,28 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# The MATLAB flavour (every product rounded on its own) in our stand-in host,
+# natively and under AddressSanitizer and UBSan, over every shared case; and a
+# bounded fuzzing run of every gateway.
+foreach(pair IN LISTS ZON_MODULE_KERNELS)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 module)
+  list(GET pair 1 kernel)
+  add_test(NAME standin.${module}
+    COMMAND "${CMAKE_BINARY_DIR}/standin/standin_runner" "${CMAKE_BINARY_DIR}/standin/${module}.mex"
+            ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
+  add_test(NAME sanitized.standin.${module}
+    COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner"
+            "${CMAKE_BINARY_DIR}/asan-standin/${module}.mex" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
+  set_tests_properties(sanitized.standin.${module} PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
+  # From the committed seeds; new inputs go to the build folder, never into
+  # the source tree.
+  if(TARGET zon_fuzz)
+    set(corpus "${CMAKE_BINARY_DIR}/fuzz-corpus/${module}")
+    file(MAKE_DIRECTORY "${corpus}")
+    add_test(NAME fuzz.${module}
+      COMMAND "${CMAKE_BINARY_DIR}/fuzz/fuzz_${module}" "${corpus}"
+              "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${module}" -max_total_time=20 -seed=1
+              -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-corpus/${module}-")
+  endif()
+endforeach()
