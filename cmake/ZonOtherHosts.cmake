@@ -15,6 +15,13 @@ include(ExternalProject)
 
 set(ZON_SUBBUILD_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
 
+# What a sub-build is made of: it is built again only when one of these changed.
+file(GLOB_RECURSE ZON_SUBBUILD_INPUTS CONFIGURE_DEPENDS
+  LIST_DIRECTORIES false RELATIVE "${CMAKE_SOURCE_DIR}"
+  CMakeLists.txt cmake/* common/* zonsurf/* zonmid/* zonturn/* zonhit/* help/* package/*
+  tests/standin/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/*.h)
+list(TRANSFORM ZON_SUBBUILD_INPUTS PREPEND "${CMAKE_SOURCE_DIR}/")
+
 # zon_subbuild(<name> <dir> <cmake args>...)
 function(zon_subbuild name dir)
   ExternalProject_Add(${name}
@@ -22,8 +29,9 @@ function(zon_subbuild name dir)
     BINARY_DIR "${CMAKE_BINARY_DIR}/${dir}"
     CMAKE_ARGS ${ZON_SUBBUILD_ARGS} ${ARGN}
     INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
+    BUILD_ALWAYS OFF
     USES_TERMINAL_BUILD ON)
+  ExternalProject_Add_StepDependencies(${name} build ${ZON_SUBBUILD_INPUTS})
 endfunction()
 
 zon_subbuild(zon_standin standin -DZON_HOST=matlab -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})

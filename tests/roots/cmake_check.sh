@@ -23,9 +23,8 @@ fi
 
 cd /work/zon
 octave=(octave-cli -q --norc --no-history)
-cmake -S . -B build -DZON_OTHER_HOSTS=OFF -DBUILD_TESTING=OFF -DZON_BENCH=OFF >cmake.log ||
-  { cat cmake.log; exit 1; }
-cmake --build build -j"$(nproc)" >>cmake.log || { cat cmake.log; exit 1; }
+cmake --preset octave >cmake.log || { cat cmake.log; exit 1; }
+cmake --build --preset octave -j"$(nproc)" >>cmake.log || { cat cmake.log; exit 1; }
 "${octave[@]}" --eval "addpath('build'); demo zonhit"
 
 cases=()
