@@ -135,10 +135,10 @@ std::vector<path> paths() {
     std::vector<path> all = {{"scalar", scalar_loop, true, ""}, {"memory floor", memory_floor, true, ""}};
     std::string chosen;
 #define ZONHIT_BENCH_PATHS(name, check)                                                               \
-    all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::check(), ""}); \
-    all.push_back({#name, zonhit::native::points_##name, zonhit::check(), #name});                    \
-    all.push_back({#name " no prefetch", zonhit::bench_no_prefetch::points_##name, zonhit::check(), #name}); \
-    if (chosen.empty() && zonhit::check()) chosen = #name;
+    all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::cpu_runs_##name(), ""}); \
+    all.push_back({#name, zonhit::native::points_##name, zonhit::cpu_runs_##name(), #name});                    \
+    all.push_back({#name " no prefetch", zonhit::bench_no_prefetch::points_##name, zonhit::cpu_runs_##name(), #name}); \
+    if (chosen.empty() && zonhit::cpu_runs_##name()) chosen = #name;
     ZONHIT_LEVEL_ROWS(ZONHIT_BENCH_PATHS)
 #undef ZONHIT_BENCH_PATHS
     all.push_back({"dispatched", zonhit::points_on_this_cpu, true, chosen});

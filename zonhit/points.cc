@@ -7,17 +7,13 @@
 
 namespace zonhit {
 
-#if defined(__x86_64__)
-bool cpu_runs_sse2() { return true; }  // every x86-64 CPU
-bool cpu_runs_avx2() { return __builtin_cpu_supports("avx2"); }
-bool cpu_runs_avx512() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("bmi2");
-}
-#endif
+#define ZONHIT_DEFINE_CHECK(name, check) \
+    bool cpu_runs_##name() { return check; }
+ZONHIT_LEVEL_ROWS(ZONHIT_DEFINE_CHECK)
+#undef ZONHIT_DEFINE_CHECK
 
 namespace {
-#define ZONHIT_LEVEL_OF_ROW(name, check) {#name, native::points_##name, check},
+#define ZONHIT_LEVEL_OF_ROW(name, check) {#name, native::points_##name, cpu_runs_##name},
 const level rows[] = {ZONHIT_LEVEL_ROWS(ZONHIT_LEVEL_OF_ROW){nullptr, nullptr, nullptr}};
 #undef ZONHIT_LEVEL_OF_ROW
 }  // namespace

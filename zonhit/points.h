@@ -31,7 +31,7 @@ ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
 #undef ZONHIT_DECLARE_ENTRY
 
 // Whether this CPU runs a level's instructions.
-#define ZONHIT_DECLARE_CHECK(name, check) bool check();
+#define ZONHIT_DECLARE_CHECK(name, check) bool cpu_runs_##name();
 ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_CHECK)
 #undef ZONHIT_DECLARE_CHECK
 

@@ -20,7 +20,7 @@ struct level {
 
 inline std::vector<level> vector_levels() {
 #define ZONHIT_TEST_LEVEL(name, check) \
-    {#name, zonhit::native::points_##name, zonhit::check(), zonhit::emulated::points_##name},
+    {#name, zonhit::native::points_##name, zonhit::cpu_runs_##name(), zonhit::emulated::points_##name},
     return {ZONHIT_LEVEL_ROWS(ZONHIT_TEST_LEVEL)};
 #undef ZONHIT_TEST_LEVEL
 }
