@@ -76,49 +76,8 @@ function write_file (file, lines)
   fclose (fid);
 endfunction
 
-## The examples of a body: each one's code and the output it shows, in
-## Texinfo (as written) and in plain text.
-function ex = examples (lines)
-  ex = struct ("code", {}, "output", {});
-  i = 1;
-  while (i <= numel (lines))
-    if (matches (lines{i}, '^@example\s*$'))
-      code = {};
-      output = {};
-      seen = false;
-      for j = i+1:numel (lines)
-        l = lines{j};
-        if (matches (l, '^@end example'))
-          break;
-        elseif (matches (l, '^@(end )?group'))
-          continue;
-        endif
-        r = regexp (l, '^@result\{\}\s?(.*)$', "tokens", "once");
-        if (! isempty (r))
-          seen = true;
-          l = r{1};
-        endif
-        if (seen)
-          output{end+1} = unescape (l);
-        else
-          code{end+1} = unescape (l);
-        endif
-      endfor
-      if (seen)
-        ex(end+1) = struct ("code", {code}, "output", {output});
-      endif
-      i = j;
-    endif
-    i++;
-  endwhile
-endfunction
-
 function tf = matches (s, pattern)
   tf = ! isempty (regexp (s, pattern, "once"));
-endfunction
-
-function s = unescape (s)
-  s = strrep (strrep (strrep (s, "@{", "{"), "@}", "}"), "@@", "@");
 endfunction
 
 function lines = octave_help (name, head, body, tests)
@@ -131,7 +90,8 @@ function lines = octave_help (name, head, body, tests)
   lines{end+1} = regexprep (tests, '\n+$', "");
   ## Every example prints what its help says it prints (blank lines and
   ## trailing blanks aside).
-  ex = examples (body);
+  ex = help_examples (body);
+  ex = ex(! cellfun (@isempty, {ex.output}));  # those that show what they print
   if (! isempty (ex))
     lines = [lines, {"", "%!function s = normalized (s)", ...
                      "%!  s = strtrim (regexprep (regexprep (s, '[ \\t]+\\n', \"\\n\"), '\\n\\n+', \"\\n\"));", ...
@@ -150,51 +110,28 @@ function q = quoted (s)
   q = ["\"" strrep(strrep (strrep (s, "\\", "\\\\"), "\"", "\\\""), "\n", "\\n") "\""];
 endfunction
 
+## The MATLAB help: the H1 line, the usage, and the body rendered as plain
+## text by Octave's own Texinfo (makeinfo, which fills lines to 72 columns, so
+## that with the comment's "%   " no line of prose passes 76), ASCII only.
+## Examples show their output as it is printed, without a "=>" before it.
 function lines = matlab_help (name, head, body)
   NAME = upper (name);
+  text = strjoin (body, "\n");
+  text = regexprep (text, '@result\{\}\s?', "");
+  text = strrep (strrep (strrep (text, "@geq{}", ">="), "@leq{}", "<="), "@minus{}", "-");
+  text = regexprep (text, '@strong\{([^{}]*)\}', "$1");  # a paragraph's lead-in, plain
+  [plain_text, status] = __makeinfo__ (["@paragraphindent 0\n" text], "plain text");
+  if (status != 0)
+    error ("make_help: makeinfo cannot render the help of %s", name);
+  endif
+  if (any (double (plain_text) > 127))
+    error ("make_help: the MATLAB help of %s is not ASCII: %s", name,
+           strtrim (plain_text(find (double (plain_text) > 127, 1) + (-30:0))));
+  endif
+  body_lines = strsplit (regexprep (plain_text, '^\n+|\n+$', ""), "\n", "CollapseDelimiters", false);
   lines = {sprintf("%% %s  %s", NAME, plain (head.summary)), ...
-           ["%   " regexprep(head.matlab_usage, ['\<' name '\>'], NAME)]};
-  indent = "";
-  item_format = {};  # per open table: how its items are written
-  in_example = false;
-  item_first = false;
-  for i = 1:numel (body)
-    l = body{i};
-    if (in_example)
-      if (matches (l, '^@end example'))
-        in_example = false;
-      elseif (! matches (l, '^@(end )?group'))
-        lines{end+1} = ["%     " indent unescape(regexprep(l, '^@result\{\}\s?', ""))];
-      endif
-      continue;
-    endif
-    if (matches (l, '^@example'))
-      in_example = true;
-    elseif (matches (l, '^@(table|itemize|enumerate)'))
-      indent = [indent "  "];
-      item_format{end+1} = regexprep (l, '^@\w+\s*', "");
-    elseif (matches (l, '^@end (table|itemize|enumerate)'))
-      indent = indent(1:end-2);
-      item_format(end) = [];
-    elseif (matches (l, '^@c\>|^@noindent|^@end |^@(sp|need)\>'))
-      continue;
-    elseif (matches (l, '^@item\s'))
-      item = regexprep (l, '^@item\s+', "");
-      if (strcmp (item_format{end}, "@var"))
-        item = upper (item);
-      endif
-      lines{end+1} = ["%   " indent(1:end-2) plain(item)];
-    elseif (matches (l, '^@item\s*$'))
-      item_first = true;
-    elseif (isempty (strtrim (l)))
-      lines{end+1} = "%";
-    elseif (item_first)
-      lines{end+1} = ["%   " indent(1:end-2) "- " plain(l)];
-      item_first = false;
-    else
-      lines{end+1} = ["%   " indent plain(l)];
-    endif
-  endfor
+           ["%   " regexprep(head.matlab_usage, ['\<' name '\>'], NAME)], "%"};
+  lines = [lines, cellfun(@(l) ["%   " l], body_lines, "UniformOutput", false)];
   lines = regexprep (lines, '\s+$', "");
   lines{end+1} = "%";
   lines{end+1} = ["%   See also " head.see_also "."];
@@ -202,25 +139,8 @@ function lines = matlab_help (name, head, body)
                    ["%   Generated from help/" name ".help by help/make_help.m: edit that file."]}];
 endfunction
 
-## A line of Texinfo as plain text.
+## A line of Texinfo as plain text (the H1 line).
 function s = plain (s)
-  s = strrep (strrep (strrep (s, "@@", "\x01"), "@{", "\x02"), "@}", "\x03");
-  [names, rest] = regexp (s, '@var\{([^{}]*)\}', "tokens", "split");
-  s = rest{1};
-  for k = 1:numel (names)
-    s = [s upper(names{k}{1}) rest{k+1}];
-  endfor
-  before = "";
-  while (! strcmp (before, s))
-    before = s;
-    s = regexprep (s, '@(code|samp|emph|strong|qcode|file|math|command|env|option|w)\{([^{}]*)\}', "$2");
-  endwhile
-  s = regexprep (s, '@(dots|enddots)\{\}', "...");
-  s = regexprep (s, '@result\{\}', "=>");
-  s = regexprep (s, '@minus\{\}', "-");
-  s = regexprep (s, '@geq\{\}', ">=");
-  s = regexprep (s, '@leq\{\}', "<=");
-  s = regexprep (s, '@(tie\{\}|:)', "");
-  s = strrep (s, "@ ", " ");  # an explicit space, which Texinfo does not collapse
-  s = strrep (strrep (strrep (s, "\x01", "@"), "\x02", "{"), "\x03", "}");
+  s = regexprep (s, '@(code|var|emph|strong)\{([^{}]*)\}', "$2");
+  s = strrep (strrep (strrep (s, "@{", "{"), "@}", "}"), "@@", "@");
 endfunction

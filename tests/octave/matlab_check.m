@@ -9,6 +9,7 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   ## and copyright, and no debug sections; every help file is MATLAB's kind
   ## (only % comments, the H1 line first) and shows the same examples, with
   ## the same outputs, as the Octave help in BUILD; Contents.m lists all four.
+  addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
   want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), {"Contents.m", "INSTALL", "LICENSE"}]);
 
@@ -62,9 +63,11 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
       error ("matlab_check: %s.m holds a line that is not a %% comment", name);
     endif
     matlab_lines = strtrim (regexprep (help(1:blank-1), '^%', ""));
-    for ex = octave_examples (fullfile (build, [name ".m"]))
-      if (! contains_run (matlab_lines, strtrim (ex{1})))
-        error ("matlab_check: %s.m lacks the example of its Octave help:\n%s", name, strjoin (ex{1}, "\n"));
+    octave_help = regexprep (strsplit (fileread (fullfile (build, [name ".m"])), "\n"), '^## ?', "");
+    for ex = help_examples (octave_help)
+      run = strtrim ([ex.code, ex.output]);
+      if (! contains_run (matlab_lines, run))
+        error ("matlab_check: %s.m lacks the example of its Octave help:\n%s", name, strjoin (run, "\n"));
       endif
     endfor
   endfor
@@ -82,22 +85,6 @@ endfunction
 function u = utf16 (s)
   u = reshape ([double(s); zeros(1, numel (s))], 1, []);
   u = char (u);
-endfunction
-
-## The examples of an Octave (Texinfo) help file: each one's lines, code and
-## output, as the reader sees them.
-function ex = octave_examples (file)
-  lines = regexprep (strsplit (fileread (file), "\n"), '^## ?', "");
-  ex = {};
-  starts = find (strcmp (lines, "@example"));
-  for s = starts
-    e = s + find (strcmp (lines(s+1:end), "@end example"), 1);
-    body = lines(s+1:e-1);
-    body = body(! ismember (body, {"@group", "@end group"}));
-    body = regexprep (body, '^@result\{\}\s?', "");
-    body = strrep (strrep (strrep (body, "@{", "{"), "@}", "}"), "@@", "@");
-    ex{end+1} = body;
-  endfor
 endfunction
 
 ## Whether the lines hold run as consecutive lines.
