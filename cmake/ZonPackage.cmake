@@ -30,11 +30,12 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZONHIT_LEVELS_MK}"
           "${ZON_PACKAGE_STAGE}/src"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_OCTAVE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${ZON_SELFTEST}" "${ZON_PACKAGE_STAGE}/inst"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
   DEPENDS package/Makefile "${ZONHIT_LEVELS_MK}" package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
-          ${ZON_OCTAVE_HELP} ${ZON_PACKAGE_SOURCES}
+          ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)
 add_custom_target(octave-package ALL DEPENDS "${ZON_PACKAGE_TARBALL}")

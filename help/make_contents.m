@@ -5,12 +5,17 @@
 ## the MATLAB folder help Contents.m (what "help zon" shows): the title from
 ## the package's DESCRIPTION, the version line, and the functions grouped as
 ## the package's INDEX groups them, each with the first sentence of its help
-## source (help/NAME.help), as MATLAB's lookfor shows its H1 line.
+## source (help/NAME.help, or the H1 line of a function file NAME.m), as
+## MATLAB's lookfor shows its H1 line.
 function make_contents (out, version, date, index, description, varargin)
   summaries = struct ();
   for i = 1:numel (varargin)
-    [~, name] = fileparts (varargin{i});
-    s = regexp (fileread (varargin{i}), '^summary:\s*(.*?)\s*$', "tokens", "once", "lineanchors");
+    [~, name, ext] = fileparts (varargin{i});
+    if (strcmp (ext, ".m"))  # a function file: its H1 line
+      s = regexp (fileread (varargin{i}), '^%\s*\S+\s+(.*?)\s*$', "tokens", "once", "lineanchors");
+    else
+      s = regexp (fileread (varargin{i}), '^summary:\s*(.*?)\s*$', "tokens", "once", "lineanchors");
+    endif
     summaries.(name) = s{1};
   endfor
   title = regexp (fileread (description), '^Title:\s*(.*?)\s*$', "tokens", "once", "lineanchors"){1};
@@ -36,7 +41,8 @@ function make_contents (out, version, date, index, description, varargin)
   if (! isempty (missing))
     error ("make_contents: %s not in %s", strjoin (missing, ", "), index);
   endif
-  lines(end+1:end+6) = {"%", "% See INSTALL beside this file for installing, and help NAME for each function.", ...
+  lines(end+1:end+7) = {"%", "% See INSTALL.txt beside this file for installing, and help NAME for", ...
+                        "% each function; run zon_selftest once after installing.", ...
                         "", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
                         "%   Generated from help/*.help and package/INDEX by help/make_contents.m."};
   fid = fopen (out, "w");

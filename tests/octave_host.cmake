@@ -6,6 +6,8 @@
 # and the sanitized modules over every case.
 zon_octave_test(octave.cases EVAL "${ZON_OCTAVE_CASES_CALL}")
 zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
+# The self-test users run after installing, on this build's modules.
+zon_octave_test(octave.selftest EVAL "[passed, failed] = zon_selftest(); exit(failed > 0 || passed == 0)")
 
 # Cross-host agreement: one generated set of polygons and points, with what each
 # arithmetic rule must give for it, worked out by the generator's own formulas.

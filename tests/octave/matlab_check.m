@@ -8,10 +8,12 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   ## the project's VERSION in its version resource, with product, description
   ## and copyright, and no debug sections; every help file is MATLAB's kind
   ## (only % comments, the H1 line first) and shows the same examples, with
-  ## the same outputs, as the Octave help in BUILD; Contents.m lists all four.
+  ## the same outputs, as the Octave help in BUILD; Contents.m lists all four;
+  ## every .m file has help of at most 76 columns and no Octave-only syntax.
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
-  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), {"Contents.m", "INSTALL", "LICENSE"}]);
+  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), ...
+                {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
 
   [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));
   entries = strsplit (strtrim (listing), "\n");
@@ -70,6 +72,27 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
         error ("matlab_check: %s.m lacks the example of its Octave help:\n%s", name, strjoin (run, "\n"));
       endif
     endfor
+  endfor
+
+  ## Every .m file: help of at most 76 columns (the H1 line aside, and the
+  ## H1 lines Contents.m lists), and no Octave-only syntax in its code.
+  for f = want(! cellfun (@isempty, regexp (want, '[.]m$')))
+    file = fullfile (unpacked, f{1});
+    lines = regexprep (strsplit (fileread (file), "\n"), '\r$', "");
+    comment = ! cellfun (@isempty, regexp (lines, '^\s*%', "once"));
+    listed = ! cellfun (@isempty, regexp (lines, '^%\s+\w+\s+- \S', "once"));
+    wide = find (comment & cellfun (@numel, lines) > 76 & ! listed);
+    wide(wide == 1) = [];
+    if (! isempty (wide))
+      error ("matlab_check: %s has help lines wider than 76 columns:\n%s", f{1}, strjoin (lines(wide), "\n"));
+    endif
+    code = lines(! comment & ! cellfun (@isempty, strtrim (lines)));
+    octave_only = regexp (code, ['[!#"]|\+\+|[-+*/]=|(?<![fs])printf\s*\(|' ...
+                                 '\<(endfunction|endif|endfor|endwhile|endswitch|end_try_catch|unwind_protect)\>'], "match", "once");
+    bad = find (! cellfun (@isempty, octave_only));
+    if (! isempty (bad))
+      error ("matlab_check: %s holds Octave-only syntax (%s):\n%s", f{1}, octave_only{bad(1)}, code{bad(1)});
+    endif
   endfor
 
   contents = fileread (fullfile (unpacked, "Contents.m"));

@@ -65,6 +65,16 @@ function package_check (tarball, prefix, reference)
     endif
   endfor
 
+  ## The self-test the package ships, as a user runs it after installing.
+  installed = fullfile (prefix, "packages");
+  if (! strncmp (which ("zon_selftest"), installed, numel (installed)))
+    error ("package_check: zon_selftest is not the package's: %s", which ("zon_selftest"));
+  endif
+  [passed, failed] = zon_selftest ();
+  if (! (passed > 0 && failed == 0))
+    error ("package_check: zon_selftest: %d passed, %d failed", passed, failed);
+  endif
+
   report = evalc ("pkg ('test', 'zon')");
   printf ("%s", report);
   passed = str2double (regexp (report, 'PASS\s+(\d+)', "tokens", "once"){1});
