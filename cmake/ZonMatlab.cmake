@@ -27,7 +27,7 @@ list(JOIN help_sources ", " help_sources)
 add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
   COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
           "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_MATLAB_FILES_DIR}/Contents.m', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${CMAKE_SOURCE_DIR}/package/INDEX', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${help_sources})"
-  DEPENDS help/make_contents.m package/INDEX package/DESCRIPTION.in "${ZON_SELFTEST}"
+  DEPENDS help/make_contents.m help/write_lines.m package/INDEX package/DESCRIPTION.in "${ZON_SELFTEST}"
   VERBATIM)
 
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"

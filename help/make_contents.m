@@ -45,7 +45,5 @@ function make_contents (out, version, date, index, description, varargin)
                         "% each function; run zon_selftest once after installing.", ...
                         "", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
                         "%   Generated from help/*.help and package/INDEX by help/make_contents.m."};
-  fid = fopen (out, "w");
-  fprintf (fid, "%s\n", lines{:});
-  fclose (fid);
+  write_lines (out, lines);
 endfunction

@@ -35,8 +35,8 @@ function make_help (source, octave_file, matlab_file)
   body = strsplit (regexprep (parts{2}, '^\n|\n$', ""), "\n", "CollapseDelimiters", false);
   tests = regexprep (parts{3}, '^\n', "");
 
-  write_file (octave_file, octave_help (name, head, for_host (body, "octave"), tests));
-  write_file (matlab_file, matlab_help (name, head, for_host (body, "matlab")));
+  write_lines (octave_file, octave_help (name, head, for_host (body, "octave"), tests));
+  write_lines (matlab_file, matlab_help (name, head, for_host (body, "matlab")));
 endfunction
 
 function head = header_fields (text, source)
@@ -74,15 +74,6 @@ function out = for_host (lines, host)
       out{end+1} = l;
     endif
   endfor
-endfunction
-
-function write_file (file, lines)
-  fid = fopen (file, "w");
-  if (fid < 0)
-    error ("make_help: cannot write %s", file);
-  endif
-  fprintf (fid, "%s\n", lines{:});
-  fclose (fid);
 endfunction
 
 function tf = matches (s, pattern)

@@ -119,12 +119,7 @@ function make_selftest (out, help_sources, case_files)
       error ("make_selftest: a line would not be plain MATLAB: %s", lines{i});
     endif
   endfor
-  fid = fopen (out, "w");
-  if (fid < 0)
-    error ("make_selftest: cannot write %s", out);
-  endif
-  fprintf (fid, "%s\n", lines{:});
-  fclose (fid);
+  write_lines (out, lines);
 endfunction
 
 ## Code that makes a case table's value (tests/cases/README.md), and whether

@@ -15,6 +15,13 @@ set(ZON_WINDOWS_DIR "${ZON_UNPACKED_DIR}/zon")
 set(ZON_STANDIN_WINDOWS_DIR "${CMAKE_BINARY_DIR}/standin-windows")
 set(ZON_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all" "DISPLAY=")
 
+# zon_selftest draws its cases from tables the Windows modules are run on here.
+foreach(f IN LISTS ZON_SHARED_CASE_FILES)
+  if(NOT f IN_LIST ZON_SEPARATE_CASE_FILES)
+    message(FATAL_ERROR "zon_selftest reads ${f}, which the Windows modules are not run on")
+  endif()
+endforeach()
+
 add_test(NAME matlab.unpack
   COMMAND ${CMAKE_COMMAND} -DZIP=${ZON_MATLAB_ZIP} -DDIR=${ZON_UNPACKED_DIR}
           -P "${CMAKE_CURRENT_SOURCE_DIR}/unpack_zip.cmake")
