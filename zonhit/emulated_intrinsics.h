@@ -6,8 +6,8 @@
 // under the sanitizers, on a CPU that lacks the level.
 //
 // Written from the instructions' documented semantics, lane by lane, and making
-// the same memory accesses as the instruction: a full-width load or store
-// touches every byte of its width, a masked load only its enabled lanes. The
+// the same memory accesses as the instruction: a full-width load touches every
+// byte of its width. The
 // arithmetic is one IEEE operation per lane, as the vector instruction makes it
 // (the build keeps every operation unfused). The names and signatures are the
 // intrinsics' own, inside namespace zonhit::emulated; a level source compiled
@@ -298,35 +298,13 @@ inline __m256i _mm256_cmpeq_epi8(__m256i a, __m256i b) { return lanes::elementwi
 
 // AVX-512F
 inline __m512d _mm512_loadu_pd(const double* p) { return lanes::load<__m512d>(p); }
-// Reads only the lanes whose mask bit is set; the others are zero.
-inline __m512d _mm512_maskz_loadu_pd(__mmask8 k, const double* p) {
-    __m512d r;
-    for (int l = 0; l < 8; ++l) r.lane[l] = (k >> l) & 1 ? p[l] : 0.0;
-    return r;
-}
-inline void _mm512_storeu_pd(double* p, __m512d a) {
-    for (int l = 0; l < 8; ++l) p[l] = a.lane[l];
-}
 inline __m512d _mm512_set1_pd(double v) { return lanes::broadcast<__m512d>(v); }
-// The enabled lanes of a, in order, in the low lanes; zero above them.
-inline __m512d _mm512_maskz_compress_pd(__mmask8 k, __m512d a) {
-    __m512d r = lanes::broadcast<__m512d>(0.0);
-    int n = 0;
-    for (int l = 0; l < 8; ++l)
-        if ((k >> l) & 1) r.lane[n++] = a.lane[l];
-    return r;
-}
-inline __m512d _mm512_add_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::plus); }
 inline __m512d _mm512_sub_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::minus); }
 inline __m512d _mm512_mul_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::times); }
-inline __m512d _mm512_div_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::over); }
 inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int predicate) {
     unsigned m = 0;
     for (int l = 0; l < 8; ++l) m |= unsigned{lanes::compare(a.lane[l], b.lane[l], predicate)} << l;
     return static_cast<__mmask8>(m);
-}
-inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int predicate) {
-    return static_cast<__mmask8>(k & _mm512_cmp_pd_mask(a, b, predicate));
 }
 // kunpck: the low half of the first operand above the low half of the second.
 inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) {
@@ -374,14 +352,6 @@ inline __mmask32 _mm512_cmpgt_epi16_mask(__m512i a, __m512i b) {
 }
 inline __mmask32 _mm512_cmpeq_epi16_mask(__m512i a, __m512i b) {
     return compare_words(a, b, [](std::int16_t x, std::int16_t y) { return x == y; });
-}
-
-// BMI2: the low bits of a, in order, at the set bits of mask.
-inline unsigned long long _pdep_u64(unsigned long long a, unsigned long long mask) {
-    unsigned long long r = 0;
-    for (unsigned long long m = mask; m != 0; m &= m - 1, a >>= 1)
-        if (a & 1) r |= m & (~m + 1);
-    return r;
 }
 
 }  // namespace zonhit::emulated
