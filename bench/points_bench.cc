@@ -32,7 +32,6 @@
 #include <tuple>
 #include <vector>
 
-#include "in_polygon.h"
 #include "points.h"
 
 // The compare floors, one per level (made from each level's source, see
@@ -100,11 +99,6 @@ const scene& make_scene(const shape& s, int k) {
     return sc;
 }
 
-void scalar_loop(int count, const double* vertices, int k, const double* px, const double* py,
-                 unsigned char* out) {
-    for (int i = 0; i < k; ++i) out[i] = static_cast<unsigned char>(in_polygon(count, vertices, px[i], py[i]));
-}
-
 // Reads every point once and writes every flag: running sums over x and y,
 // eight points a step with baseline vector adds, and each block's flags set
 // from them.
@@ -132,7 +126,7 @@ struct path {
 
 // The scalar loop, the floors, every level of the table and the dispatcher.
 std::vector<path> paths() {
-    std::vector<path> all = {{"scalar", scalar_loop, true, ""}, {"memory floor", memory_floor, true, ""}};
+    std::vector<path> all = {{"scalar", zonhit::points_one_by_one, true, ""}, {"memory floor", memory_floor, true, ""}};
     std::string chosen;
 #define ZONHIT_BENCH_PATHS(name, check)                                                               \
     all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::cpu_runs_##name(), ""}); \

@@ -30,9 +30,9 @@ function package_check (tarball, prefix, reference)
   assert (zonturn ({square, flipud(square)}), [true false]);
   assert (zonhit (square, [0.5 0.5; 2 2]), [true; false]);
 
-  required = required_exports (prefix);
   kernels = struct ("zonsurf", "polygon_area", "zonmid", "polygon_centroid",
                     "zonturn", "clock_wise", "zonhit", "in_polygon");
+  modules = struct ();
   for f = fieldnames (kernels)'
     name = f{1};
     if (! strcmp (which (name)(end-3:end), ".mex"))
@@ -49,12 +49,9 @@ function package_check (tarball, prefix, reference)
       endif
     endfor
     evalc (sprintf ("demo ('%s')", name));  # a demo that fails raises here
-    [~, exports] = system (sprintf ("nm -D --defined-only '%s' | awk '{print $NF}' | sort", which (name)));
-    want = strjoin (sort ([{"mexFunction", kernels.(name)}, required]), "\n");
-    if (! strcmp (strtrim (exports), want))
-      error ("package_check: %s exports %s", name, strtrim (exports));
-    endif
+    modules.(name) = which (name);
   endfor
+  exports_check (modules);
 
   ## lookfor finds each function by the words users search for.
   for w = {"area", "zonsurf"; "centroid", "zonmid"; "orientation", "zonturn";
@@ -88,28 +85,6 @@ function package_check (tarball, prefix, reference)
     error ("package_check: the system's package list %s changed", system_list);
   endif
   printf ("package installed, loaded, helped, demonstrated and tested: %d tests passed\n", passed);
-endfunction
-
-function names = required_exports (prefix)
-  ## What this Octave puts into every MEX file besides mexFunction (from Octave
-  ## 10 on, __octave_mex_soversion__): the exports of a one-line module that
-  ## mkoctfile links.
-  dir = [prefix "-probe"];
-  fresh_dir (dir);
-  fid = fopen (fullfile (dir, "probe.cc"), "w");
-  fprintf (fid, "#include <mex.h>\nvoid mexFunction (int, mxArray**, int, const mxArray**) {}\n");
-  fclose (fid);
-  [status, out] = system (sprintf ("cd '%s' && mkoctfile --mex probe.cc 2>&1 && nm -D --defined-only probe.mex | awk '{print $NF}'", dir));
-  if (status != 0)
-    error ("package_check: mkoctfile cannot link a one-line module:\n%s", out);
-  endif
-  names = setdiff (strsplit (strtrim (out), "\n"), {"mexFunction", ""});
-  if (compare_versions (OCTAVE_VERSION, "10", ">=") && ! any (strcmp (names, "__octave_mex_soversion__")))
-    error ("package_check: Octave %s loads no MEX file without __octave_mex_soversion__", OCTAVE_VERSION);
-  endif
-  printf ("Octave %s: every MEX file exports %s\n", OCTAVE_VERSION, strjoin ([{"mexFunction"}, names], ", "));
-  confirm_recursive_rmdir (false, "local");
-  rmdir (dir, "s");
 endfunction
 
 function fresh_dir (dir)

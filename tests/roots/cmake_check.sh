@@ -36,21 +36,4 @@ list=$(IFS=,; echo "${cases[*]}")
 "${octave[@]}" --eval "addpath('build', '/src/tests/octave'); exit(run_cases($list) > 0)"
 "${octave[@]}" --eval "addpath('build', '/src/tests/octave'); cpu_outputs('compare', '/build/cpu-reference.bin')"
 
-# What every MEX file of this Octave defines besides mexFunction.
-mkdir -p probe
-printf '#include <mex.h>\nvoid mexFunction(int, mxArray**, int, const mxArray**) {}\n' >probe/probe.cc
-(cd probe && mkoctfile --mex probe.cc >/dev/null)
-required=$(nm -D --defined-only probe/probe.mex | awk '$NF != "mexFunction" {print $NF}')
-status=0
-for pair in zonsurf:polygon_area zonmid:polygon_centroid zonturn:clock_wise zonhit:in_polygon; do
-  module=${pair%%:*} kernel=${pair#*:}
-  want=$(printf '%s\n' mexFunction "$kernel" $required | sort)
-  got=$(nm -D --defined-only "build/$module.mex" | awk '{print $NF}' | sort)
-  if [ "$got" = "$want" ]; then
-    echo "$module exports exactly:" $got
-  else
-    echo "$module exports [" $got "], expected exactly [" $want "]" >&2
-    status=1
-  fi
-done
-exit $status
+"${octave[@]}" --eval "addpath('/src/tests/octave'); exports_check(struct('zonsurf', 'build/zonsurf.mex', 'zonmid', 'build/zonmid.mex', 'zonturn', 'build/zonturn.mex', 'zonhit', 'build/zonhit.mex'))"
