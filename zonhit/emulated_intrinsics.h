@@ -15,6 +15,10 @@
 // test of this header checks every stand-in against the real instruction, bit
 // for bit, wherever the CPU has it.
 //
+// Where a compiler defines an intrinsic as a function-like macro (clang, for
+// those whose operand must be a constant), its stand-in's name is written in
+// parentheses, which no such macro expands: the test of this header sees both.
+//
 // A stand-in for an intrinsic a level starts to use must be added here (and to
 // that test); the level's emulated build fails to compile until it is.
 #pragma once
@@ -267,7 +271,7 @@ inline __m128i _mm_cmpeq_epi8(__m128i a, __m128i b) { return lanes::elementwise<
 // AVX
 inline __m256d _mm256_loadu_pd(const double* p) { return lanes::load<__m256d>(p); }
 inline __m256d _mm256_set1_pd(double v) { return lanes::broadcast<__m256d>(v); }
-inline __m256d _mm256_cmp_pd(__m256d a, __m256d b, int predicate) { return lanes::compare_all(a, b, predicate); }
+inline __m256d (_mm256_cmp_pd)(__m256d a, __m256d b, int predicate) { return lanes::compare_all(a, b, predicate); }
 inline int _mm256_movemask_pd(__m256d a) { return lanes::sign_bits(a); }
 // Two 128-bit loads: the low half from lo, the high half from hi.
 inline __m256d _mm256_loadu2_m128d(const double* hi, const double* lo) {
@@ -289,7 +293,7 @@ inline __m256i _mm256_packs_epi16(__m256i a, __m256i b) { return lanes::packs<st
 inline int _mm256_movemask_epi8(__m256i a) { return lanes::byte_sign_bits(a); }
 inline __m128i _mm256_castsi256_si128(__m256i a) { return lanes::low_half<__m128i>(a); }
 inline __m256i _mm256_castsi128_si256(__m128i a) { return lanes::widened<__m256i>(a); }
-inline __m256i _mm256_inserti128_si256(__m256i a, __m128i b, int half) { return lanes::with_half(a, b, half); }
+inline __m256i (_mm256_inserti128_si256)(__m256i a, __m128i b, int half) { return lanes::with_half(a, b, half); }
 inline __m256i _mm256_set1_epi16(short w) { return lanes::splat<std::int16_t, __m256i>(w); }
 inline __m256i _mm256_setzero_si256() { return lanes::splat<std::uint8_t, __m256i>(0); }
 inline __m256i _mm256_subs_epi16(__m256i a, __m256i b) { return lanes::elementwise<std::int16_t>(a, b, lanes::subs16); }
@@ -301,7 +305,7 @@ inline __m512d _mm512_loadu_pd(const double* p) { return lanes::load<__m512d>(p)
 inline __m512d _mm512_set1_pd(double v) { return lanes::broadcast<__m512d>(v); }
 inline __m512d _mm512_sub_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::minus); }
 inline __m512d _mm512_mul_pd(__m512d a, __m512d b) { return lanes::arith_all(a, b, lanes::times); }
-inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int predicate) {
+inline __mmask8 (_mm512_cmp_pd_mask)(__m512d a, __m512d b, int predicate) {
     unsigned m = 0;
     for (int l = 0; l < 8; ++l) m |= unsigned{lanes::compare(a.lane[l], b.lane[l], predicate)} << l;
     return static_cast<__mmask8>(m);
@@ -315,7 +319,7 @@ inline __m512d _mm512_max_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b
 inline __m512d _mm512_min_pd(__m512d a, __m512d b) { return lanes::pick_all(a, b, lanes::smaller); }
 inline __m256i _mm512_cvttpd_epi32(__m512d a) { return lanes::truncate_all<__m256i>(a); }
 inline __m512i _mm512_castsi256_si512(__m256i a) { return lanes::widened<__m512i>(a); }
-inline __m512i _mm512_inserti64x4(__m512i a, __m256i b, int half) { return lanes::with_half(a, b, half); }
+inline __m512i (_mm512_inserti64x4)(__m512i a, __m256i b, int half) { return lanes::with_half(a, b, half); }
 // vpmovsdw: sixteen 32-bit integers narrowed to 16 bits with signed saturation.
 inline __m256i _mm512_cvtsepi32_epi16(__m512i a) {
     __m256i r;
@@ -347,10 +351,10 @@ inline __mmask32 compare_words(__m512i a, __m512i b, Compare op) {
     }
     return m;
 }
-inline __mmask32 _mm512_cmpgt_epi16_mask(__m512i a, __m512i b) {
+inline __mmask32 (_mm512_cmpgt_epi16_mask)(__m512i a, __m512i b) {
     return compare_words(a, b, [](std::int16_t x, std::int16_t y) { return x > y; });
 }
-inline __mmask32 _mm512_cmpeq_epi16_mask(__m512i a, __m512i b) {
+inline __mmask32 (_mm512_cmpeq_epi16_mask)(__m512i a, __m512i b) {
     return compare_words(a, b, [](std::int16_t x, std::int16_t y) { return x == y; });
 }
 

@@ -152,8 +152,8 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
             const em::__m256d ea = em::_mm256_loadu_pd(a.data()), eb = em::_mm256_loadu_pd(b.data());
             ASSERT_TRUE(same_bits(ea, ra));
             ASSERT_TRUE(same_bits(em::_mm256_set1_pd(a[0]), _mm256_set1_pd(a[0])));
-            ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_GE_OQ), _mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
-            ASSERT_TRUE(same_bits(em::_mm256_cmp_pd(ea, eb, _CMP_LT_OQ), _mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
+            ASSERT_TRUE(same_bits((em::_mm256_cmp_pd)(ea, eb, _CMP_GE_OQ), _mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
+            ASSERT_TRUE(same_bits((em::_mm256_cmp_pd)(ea, eb, _CMP_LT_OQ), _mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
             ASSERT_EQ(em::_mm256_movemask_pd(ea), _mm256_movemask_pd(ra));
             ASSERT_TRUE(same_bits(em::_mm256_loadu2_m128d(b.data(), a.data()), _mm256_loadu2_m128d(b.data(), a.data())));
             ASSERT_TRUE(same_bits(em::_mm256_add_pd(ea, eb), ZON_REAL_OP("vaddpd", "x", __m256d, ra, rb)));
@@ -169,7 +169,7 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
             ASSERT_TRUE(same_bits(em::_mm256_packs_epi32(ia, ib), _mm256_packs_epi32(qa, qb)));
             ASSERT_TRUE(same_bits(em::_mm256_packs_epi16(ia, ib), _mm256_packs_epi16(qa, qb)));
             ASSERT_EQ(em::_mm256_movemask_epi8(ia), _mm256_movemask_epi8(qa));
-            const em::__m256i ca = em::_mm256_castpd_si256(em::_mm256_cmp_pd(ea, eb, _CMP_GE_OQ));
+            const em::__m256i ca = em::_mm256_castpd_si256((em::_mm256_cmp_pd)(ea, eb, _CMP_GE_OQ));
             const __m256i cr = _mm256_castpd_si256(_mm256_cmp_pd(ra, rb, _CMP_GE_OQ));
             ASSERT_TRUE(same_bits(em::_mm256_packs_epi16(em::_mm256_packs_epi32(ca, ia), ca),
                                   _mm256_packs_epi16(_mm256_packs_epi32(cr, qa), cr)));
@@ -230,7 +230,7 @@ __attribute__((target("avx2"))) void avx2_integer_lanes_against_stand_ins() {
         std::memcpy(&h, &qb, sizeof h);
         const __m128i rh = _mm256_castsi256_si128(qb);
         for (int half : {0, 1}) {
-            const em::__m256i e = em::_mm256_inserti128_si256(em::_mm256_castsi128_si256(h), h, half);
+            const em::__m256i e = (em::_mm256_inserti128_si256)(em::_mm256_castsi128_si256(h), h, half);
             const __m256i r = half ? _mm256_inserti128_si256(_mm256_castsi128_si256(rh), rh, 1)
                                    : _mm256_inserti128_si256(_mm256_castsi128_si256(rh), rh, 0);
             em::__m128i low, high;
@@ -267,8 +267,8 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
             ASSERT_TRUE(same_bits(em::_mm512_max_pd(ea, eb), ZON_REAL_OP("vmaxpd", "v", __m512d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm512_min_pd(ea, eb), ZON_REAL_OP("vminpd", "v", __m512d, ra, rb)));
             ASSERT_TRUE(same_bits(em::_mm512_cvttpd_epi32(ea), _mm512_cvttpd_epi32(ra)));
-            ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_GE_OQ));
-            ASSERT_EQ(em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_LT_OQ));
+            ASSERT_EQ((em::_mm512_cmp_pd_mask)(ea, eb, _CMP_GE_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_GE_OQ));
+            ASSERT_EQ((em::_mm512_cmp_pd_mask)(ea, eb, _CMP_LT_OQ), _mm512_cmp_pd_mask(ra, rb, _CMP_LT_OQ));
         }
     }
     std::mt19937_64 words(19);
@@ -277,15 +277,15 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
         __m512i qa, qb;
         em::__m512i ia, ib;
         std::memcpy(&qa, &wa, 64), std::memcpy(&qb, &wb, 64), std::memcpy(&ia, &wa, 64), std::memcpy(&ib, &wb, 64);
-        ASSERT_EQ(em::_mm512_cmpgt_epi16_mask(ia, ib), _mm512_cmpgt_epi16_mask(qa, qb));
-        ASSERT_EQ(em::_mm512_cmpeq_epi16_mask(ia, ib), _mm512_cmpeq_epi16_mask(qa, qb));
+        ASSERT_EQ((em::_mm512_cmpgt_epi16_mask)(ia, ib), _mm512_cmpgt_epi16_mask(qa, qb));
+        ASSERT_EQ((em::_mm512_cmpeq_epi16_mask)(ia, ib), _mm512_cmpeq_epi16_mask(qa, qb));
         ASSERT_TRUE(same_bits(em::_mm512_cvtsepi32_epi16(ia), _mm512_cvtsepi32_epi16(qa)));
         em::__m256i h;
         std::memcpy(&h, &wb, 32);
         const __m256i rh = _mm512_castsi512_si256(qb);
-        ASSERT_TRUE(same_bits(em::_mm512_inserti64x4(em::_mm512_castsi256_si512(h), h, 1),
+        ASSERT_TRUE(same_bits((em::_mm512_inserti64x4)(em::_mm512_castsi256_si512(h), h, 1),
                               _mm512_inserti64x4(_mm512_castsi256_si512(rh), rh, 1)));
-        ASSERT_TRUE(same_bits(em::_mm512_inserti64x4(ia, h, 0), _mm512_inserti64x4(qa, rh, 0)));
+        ASSERT_TRUE(same_bits((em::_mm512_inserti64x4)(ia, h, 0), _mm512_inserti64x4(qa, rh, 0)));
         ASSERT_TRUE(same_bits(em::_mm512_set1_epi16(wa.word[0]), _mm512_set1_epi16(wa.word[0])));
     }
     std::mt19937_64 rng(11);
@@ -328,9 +328,9 @@ __attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
                 em::__m128i t;
                 std::memcpy(&t, truncated.byte + 16 * h, 16);
                 ASSERT_TRUE(same_bits(t, _mm256_cvttpd_epi32(ra)));
-                ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_GE_OQ) >> (4 * h)) & 0xf,
+                ASSERT_EQ(((em::_mm512_cmp_pd_mask)(ea, eb, _CMP_GE_OQ) >> (4 * h)) & 0xf,
                           _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_GE_OQ)));
-                ASSERT_EQ((em::_mm512_cmp_pd_mask(ea, eb, _CMP_LT_OQ) >> (4 * h)) & 0xf,
+                ASSERT_EQ(((em::_mm512_cmp_pd_mask)(ea, eb, _CMP_LT_OQ) >> (4 * h)) & 0xf,
                           _mm256_movemask_pd(_mm256_cmp_pd(ra, rb, _CMP_LT_OQ)));
             }
         }
@@ -347,8 +347,8 @@ __attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
         for (int h = 0; h < 2; ++h) {
             __m256i qa, qb;
             std::memcpy(&qa, wa.word + 16 * h, 32), std::memcpy(&qb, wb.word + 16 * h, 32);
-            ASSERT_EQ((em::_mm512_cmpgt_epi16_mask(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpgt_epi16(qa, qb)));
-            ASSERT_EQ((em::_mm512_cmpeq_epi16_mask(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpeq_epi16(qa, qb)));
+            ASSERT_EQ(((em::_mm512_cmpgt_epi16_mask)(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpgt_epi16(qa, qb)));
+            ASSERT_EQ(((em::_mm512_cmpeq_epi16_mask)(ia, ib) >> (16 * h)) & 0xffffu, word_bits(_mm256_cmpeq_epi16(qa, qb)));
             __m128i lo, hi;
             std::memcpy(&lo, wa.word + 16 * h, 16), std::memcpy(&hi, wa.word + 16 * h + 8, 16);
             em::__m128i n;
