@@ -34,7 +34,7 @@ void compare_floor(int count, const double* vertices, int k, const double*, cons
     const double* vy = vertices + count;
     height_scale scale{};
     std::int16_t* keys = vertex_keys<V>(count, vy, scale);
-    for (int i = 0; i + wide <= k; i += wide) {
+    for (int i = 0; k - i >= wide; i += wide) {  // bounded by the points left, as the path is
         if constexpr (has_keys<V>::value) {
             if (keys) {
                 compare_walk(count, vy, by_keys<V>(py + i, scale, keys), wide, out + i);

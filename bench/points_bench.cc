@@ -105,15 +105,16 @@ const scene& make_scene(const shape& s, int k) {
 void memory_floor(int, const double*, int k, const double* px, const double* py, unsigned char* out) {
     __m128d s[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
     double tail = 0;
-    for (int b = 0; b < k; b += 4096) {
-        const int e = std::min(k, b + 4096);
+    for (int b = 0; b < k;) {  // blocks of 4096, bounded by the points left, as the paths are
+        const int e = b + std::min(4096, k - b);
         int i = b;
-        for (; i + 8 <= e; i += 8)
+        for (; e - i >= 8; i += 8)
             for (int q = 0; q < 4; ++q)
                 s[q] = _mm_add_pd(s[q], _mm_add_pd(_mm_loadu_pd(px + i + 2 * q), _mm_loadu_pd(py + i + 2 * q)));
         for (; i < e; ++i) tail += px[i] + py[i];
         const __m128d all = _mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3]));
         std::memset(out + b, _mm_cvtsd_f64(all) + tail > 0, static_cast<size_t>(e - b));
+        b = e;
     }
 }
 

@@ -8,6 +8,7 @@
 option(ZON_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(ZON_FUZZ "Build the gateways' fuzz targets (clang; implies ZON_SANITIZE)" OFF)
 set(ZON_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(ZON_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=all)
 set(ZON_SANITIZE_FLAGS "")
 if(ZON_SANITIZE OR ZON_FUZZ)
   set(ZON_SANITIZE_FLAGS ${ZON_SANITIZER_FLAGS})

@@ -10,6 +10,8 @@
 #                       runner, which runs the modules under Wine for the tests
 #   build/asan-octave   the Octave modules under AddressSanitizer and UBSan
 #   build/asan-standin  the stand-in host and modules under the same sanitizers
+#   build/clang         the stand-in host and modules, and zonhit's path tests,
+#                       built by clang
 #   build/fuzz          libFuzzer targets of every gateway (with clang)
 include(ExternalProject)
 
@@ -19,7 +21,7 @@ set(ZON_SUBBUILD_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
 file(GLOB_RECURSE ZON_SUBBUILD_INPUTS CONFIGURE_DEPENDS
   LIST_DIRECTORIES false RELATIVE "${CMAKE_SOURCE_DIR}"
   CMakeLists.txt cmake/* common/* zonsurf/* zonmid/* zonturn/* zonhit/* help/* package/*
-  tests/standin/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/*.h)
+  tests/standin/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/* tests/path_tests.cmake)
 list(TRANSFORM ZON_SUBBUILD_INPUTS PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # zon_subbuild(<name> <dir> <cmake args>...)
@@ -42,9 +44,10 @@ zon_subbuild(zon_asan_octave asan-octave -DZON_HOST=octave -DZON_SANITIZE=ON -DZ
 
 find_program(ZON_CLANGXX NAMES clang++ clang++-14)
 if(ZON_CLANGXX)
+  zon_subbuild(zon_clang clang -DZON_HOST=matlab -DZON_PATH_TESTS=ON -DCMAKE_CXX_COMPILER=${ZON_CLANGXX})
   zon_subbuild(zon_fuzz fuzz -DZON_HOST=matlab -DZON_FUZZ=ON -DCMAKE_CXX_COMPILER=${ZON_CLANGXX})
 else()
-  message(WARNING "The gateways' fuzz targets are not built: clang is missing. "
+  message(WARNING "The clang build and the gateways' fuzz targets are not built: clang is missing. "
                   "Install it with: apt-get install clang-14 libclang-rt-14-dev")
 endif()
 

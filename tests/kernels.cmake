@@ -21,19 +21,24 @@ add_dependencies(kernel_tests zonsurf zonmid zonturn)
 gtest_discover_tests(kernel_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "${ZON_OCTAVE_LIBRARY_ENV}")
 
-# The build's levels, which a test compares with the code's table.
-list(JOIN ZONHIT_LEVELS "," _levels)
-add_executable(points_tests kernels/points_test.cc kernels/emulated_intrinsics_test.cc)
-zon_strict(points_tests)
-target_compile_definitions(points_tests PRIVATE "ZONHIT_BUILD_LEVELS=\"${_levels}\"")
-target_link_libraries(points_tests PRIVATE zonhit_points zonhit_points_emulated GTest::gtest_main)
+# The path tests, plain and under AddressSanitizer and UBSan.
+include(path_tests.cmake)
 gtest_discover_tests(points_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST)
-
-add_executable(points_tests_sanitized kernels/points_test.cc kernels/emulated_intrinsics_test.cc)
-zon_strict(points_tests_sanitized)
-target_compile_definitions(points_tests_sanitized PRIVATE "ZONHIT_BUILD_LEVELS=\"${_levels}\"")
-target_compile_options(points_tests_sanitized PRIVATE ${ZON_SANITIZER_FLAGS})
-target_link_options(points_tests_sanitized PRIVATE ${ZON_SANITIZER_FLAGS})
-target_link_libraries(points_tests_sanitized PRIVATE zonhit_points_sanitized GTest::gtest_main)
+zon_path_test(points_tests_sanitized points_test.cc emulated_intrinsics_test.cc
+              LIBRARIES zonhit_points_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
 gtest_discover_tests(points_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
+
+# The top of the point count (kernels/big_k_test.cc), by this build's compiler,
+# under UBSan, and by clang (its sub-build): each one test of all paths, which
+# holds its 2 GiB of flags one call at a time. Minutes each; label bigk.
+zon_path_test(big_k_tests_ubsan big_k_test.cc LIBRARIES zonhit_points_ubsan OPTIONS ${ZON_UBSAN_FLAGS})
+add_test(NAME bigk COMMAND big_k_tests)
+add_test(NAME bigk.ubsan COMMAND big_k_tests_ubsan)
+set_tests_properties(bigk.ubsan PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
+set(ZON_BIG_K_TESTS bigk bigk.ubsan)
+if(TARGET zon_clang)
+  add_test(NAME bigk.clang COMMAND "${CMAKE_BINARY_DIR}/clang/big_k_tests")
+  list(APPEND ZON_BIG_K_TESTS bigk.clang)
+endif()
+set_tests_properties(${ZON_BIG_K_TESTS} PROPERTIES LABELS bigk)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # The MATLAB flavour (every product rounded on its own) in our stand-in host,
-# natively and under AddressSanitizer and UBSan, over every shared case; and a
-# bounded fuzzing run of every gateway.
+# natively and under AddressSanitizer and UBSan, over every shared case, and
+# built by clang, with zonhit's path tests; and a bounded fuzzing run of every
+# gateway.
 foreach(pair IN LISTS ZON_MODULE_KERNELS)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 module)
@@ -15,6 +16,11 @@ foreach(pair IN LISTS ZON_MODULE_KERNELS)
     COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner"
             "${CMAKE_BINARY_DIR}/asan-standin/${module}.mex" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   set_tests_properties(sanitized.standin.${module} PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
+  if(TARGET zon_clang)
+    add_test(NAME clang.standin.${module}
+      COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" "${CMAKE_BINARY_DIR}/clang/${module}.mex"
+              ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
+  endif()
   # From the committed seeds; new inputs go to the build folder, never into
   # the source tree.
   if(TARGET zon_fuzz)
@@ -26,3 +32,6 @@ foreach(pair IN LISTS ZON_MODULE_KERNELS)
               -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-corpus/${module}-")
   endif()
 endforeach()
+if(TARGET zon_clang)
+  add_test(NAME clang.kernels.points COMMAND "${CMAKE_BINARY_DIR}/clang/points_tests")
+endif()

@@ -130,7 +130,7 @@ __attribute__((always_inline)) inline void prefetch_pass(int i, int k, const dou
 #if ZONHIT_NO_PREFETCH
     return;
 #endif
-    if (i + prefetch_ahead + Wide > k) return;
+    if (k - i < prefetch_ahead + Wide) return;
     #pragma GCC unroll 8
     for (int l = 0; l < Wide; l += 8) {  // a cache line holds 8 doubles
         __builtin_prefetch(px + i + prefetch_ahead + l);
@@ -139,7 +139,9 @@ __attribute__((always_inline)) inline void prefetch_pass(int i, int k, const dou
 }
 
 // All k points: wide passes, then single vectors, then the last few points
-// through the definition itself.
+// through the definition itself. Every bound is a count of the points left
+// (k - i, which cannot overflow for 0 <= i <= k), never i plus a stride: k may
+// be as large as INT_MAX, where i + wide would overflow.
 template <class V>
 inline void crossing_points(int count, const double* vertices, int k, const double* px,
                             const double* py, unsigned char* out) {
@@ -151,18 +153,18 @@ inline void crossing_points(int count, const double* vertices, int k, const doub
         height_scale scale{};
         if (std::int16_t* keys = vertex_keys<V>(count, vy, scale)) {
             if constexpr (has_keys<V>::value)
-                for (; i + wide <= k; i += wide) {
+                for (; k - i >= wide; i += wide) {
                     prefetch_pass<wide>(i, k, px, py);
                     crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i,
                                               by_keys<V>(py + i, scale, keys));
                 }
             std::free(keys);
         }
-        for (; i + wide <= k; i += wide) {
+        for (; k - i >= wide; i += wide) {
             prefetch_pass<wide>(i, k, px, py);
             crossing_pass<V, V::pass>(count, vx, vy, px + i, py + i, out + i, by_doubles<V, V::pass>(py + i));
         }
-        for (; i + V::lanes <= k; i += V::lanes)
+        for (; k - i >= V::lanes; i += V::lanes)
             crossing_pass<V, 1>(count, vx, vy, px + i, py + i, out + i, by_doubles<V, 1>(py + i));
     }
     for (; i < k; ++i) out[i] = static_cast<unsigned char>(in_polygon(count, vertices, px[i], py[i]));
