@@ -12,35 +12,118 @@
 #       that fails the cached one is used, saying so. Prints the root's Octave
 #       and g++ versions.
 #   debian_root.sh run SUITE ARCH SRC BUILD WORK -- COMMAND...
-#       runs COMMAND with sh -c as root inside the root, in a mount namespace of
-#       its own (gone when it ends, also on failure) in which SRC and BUILD are
-#       seen read-only at /src and /build and WORK writable at /work, its
-#       current folder and HOME.
+#       runs COMMAND with sh -c inside the root, in a mount and a PID namespace
+#       of its own (gone when it ends, also when it is killed): its own /proc,
+#       a /dev of null, zero, full, random, urandom and tty, SRC and BUILD
+#       read-only at /src and /build, WORK writable at /work, its current
+#       folder and HOME. COMMAND runs as the owner of WORK, with no
+#       capabilities even where that is root: nothing inside can remount /src,
+#       make devices or leave the root.
 #
-# Needs root (chroot, mount); without it, runs itself through sudo. A root of
-# another processor runs under qemu-user, registered with binfmt_misc here.
+# Needs root (chroot, mount, namespaces). Run by another user it does nothing,
+# says why on one line and exits with 77, which the suite reports as a skip;
+# with ZON_ROOTS_SUDO=1 in the environment it runs itself through sudo instead
+# (sudo -n: it never asks for a password).
+#
+# The cache is root's alone: a cache folder, a folder above it or a root in it
+# that another user owns or can write is refused before anything is written,
+# so that nothing in it can be a link or a root someone else planted. Each
+# root has a lock: exclusive while it is made, shared while commands run in it.
+# debootstrap runs in a mount and PID namespace of its own, so that a killed
+# make leaves neither a mount nor a process behind, and removing a root never
+# crosses into a mount: a failure to remove one ends the make with an error.
 set -euo pipefail
+umask 022
 
 die() { echo "debian_root: $*" >&2; exit 1; }
+usage() { die "usage: $0 make SUITE ARCH | run SUITE ARCH SRC BUILD WORK -- COMMAND..."; }
+
+[ $# -ge 3 ] || usage
+action=$1 suite=$2 arch=$3
+case "$action" in make | run) ;; *) usage ;; esac
+[[ $suite =~ ^[a-z0-9-]+$ && $arch =~ ^[a-z0-9]+$ ]] || die "not a Debian suite and architecture: '$suite' '$arch'"
 
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || die "needs root for chroot and mount, and sudo is missing: run the tests as root"
-  sudo -n true 2>/dev/null || die "needs root for chroot and mount: run the tests as root or with sudo rights"
+  if [ "${ZON_ROOTS_SUDO:-}" != 1 ]; then
+    echo "debian_root: skipped: the Debian roots need root (chroot, mount); run the tests as root, or set ZON_ROOTS_SUDO=1 to let them use sudo"
+    exit 77
+  fi
+  command -v sudo >/dev/null || die "ZON_ROOTS_SUDO=1, but sudo is missing"
+  sudo -n true 2>/dev/null || die "ZON_ROOTS_SUDO=1, but sudo would ask for a password, which the tests never answer"
+  # WORK is the caller's, made by the caller: the command runs as its owner.
+  if [ "$action" = run ] && [ $# -ge 6 ]; then mkdir -p -- "$6"; fi
   exec sudo -n env "ZON_ROOTS_DIR=${ZON_ROOTS_DIR:-}" "$0" "$@"
 fi
-
-[ $# -ge 3 ] || die "usage: $0 make|run SUITE ARCH ..."
-action=$1 suite=$2 arch=$3
 shift 3
-cache=${ZON_ROOTS_DIR:-/var/cache/zon-roots}
-root="$cache/$suite-$arch"
-packages=octave,octave-dev,make,g++,cmake
-stamp="$root/.zon-root"   # what the root was made with: suite, arch, packages
-max_age_days=7
 
+packages=octave,octave-dev,make,g++,cmake
+max_age_days=7
 host_arch=$(dpkg --print-architecture)
 
-# qemu-user for a root of another processor, through binfmt_misc.
+# The uid and the permission bits (in octal) of a file, not following a link.
+owner() { stat -c %u -- "$1"; }
+mode() { stat -c %a -- "$1"; }
+
+# Every folder above the cache is root's, and those others can write are
+# sticky (as /tmp is), so that no one else can move the cache away.
+check_above() {
+  local d=$1 m
+  while [ "$d" != / ]; do
+    d=$(dirname -- "$d")
+    [ -d "$d" ] || continue
+    m=$(mode "$d")
+    [ "$(owner "$d")" -eq 0 ] || die "$d, above the cache $cache, is owned by uid $(owner "$d"), not root: refused"
+    if (((8#$m & 8#022) != 0 && (8#$m & 8#1000) == 0)); then
+      die "$d, above the cache $cache, can be written by others: refused"
+    fi
+  done
+}
+
+# A folder of the cache (the cache itself, or a root in it) is root's alone.
+check_private() {
+  local path=$1 m
+  [ ! -L "$path" ] || die "$path is a symbolic link: refused (the cache and its roots must be root's own folders)"
+  [ -d "$path" ] || die "$path is not a folder: refused"
+  m=$(mode "$path")
+  [ "$(owner "$path")" -eq 0 ] || die "$path is owned by uid $(owner "$path"), not root: refused (the cache and its roots must be root's alone)"
+  (((8#$m & 8#022) == 0)) || die "$path can be written by group or others (mode $m): refused (the cache and its roots must be root's alone)"
+}
+
+# A file of the cache that root opens for writing: never through a link.
+check_not_link() {
+  [ ! -L "$1" ] || die "$1 is a symbolic link: refused"
+}
+
+cache=$(realpath -m -- "${ZON_ROOTS_DIR:-/var/cache/zon-roots}")
+check_above "$cache"
+[ -e "$cache" ] || mkdir -p -m 0700 -- "$cache"
+check_private "$cache"
+root="$cache/$suite-$arch"
+for d in "$root" "$root.new" "$root.old"; do
+  if [ -e "$d" ] || [ -L "$d" ]; then check_private "$d"; fi
+done
+stamp="$root/.zon-root" # what the root was made with: suite, arch, packages
+lock="$root.lock"
+check_not_link "$lock"
+check_not_link "$root.log"
+
+# lock -x|-s: this root's lock, on descriptor 9, for as long as the script runs.
+lock() {
+  exec 9>>"$lock"
+  flock -w 3600 "$1" 9 || die "waited an hour for the lock of the $suite root for $arch"
+}
+
+# A folder of ours, removed without crossing into a mount in it: a leftover
+# mount makes that fail, and the make with it.
+remove() {
+  [ -e "$1" ] || return 0
+  rm -rf --one-file-system -- "$1" ||
+    die "cannot remove $1: is something still mounted in it? (see /proc/self/mountinfo)"
+}
+
+# qemu-user for a root of another processor, registered with binfmt_misc (the
+# registration is the kernel's; a mount it needs is made in a namespace of its
+# own, and goes with it).
 foreign() {
   [ "$arch" != "$host_arch" ] || return 0
   local q
@@ -50,46 +133,80 @@ foreign() {
   esac
   command -v update-binfmts >/dev/null ||
     die "$arch roots need qemu-user-static and binfmt-support (scripts/install-deps.sh installs them)"
-  mountpoint -q /proc/sys/fs/binfmt_misc ||
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
-    die "cannot mount binfmt_misc, which running $arch programs needs"
-  if ! grep -qx enabled "/proc/sys/fs/binfmt_misc/$q" 2>/dev/null; then
-    update-binfmts --enable "$q" || die "cannot register $q with binfmt_misc"
+  [ "$(cat "/proc/sys/fs/binfmt_misc/$q" 2>/dev/null | head -n 1)" != enabled ] || return 0
+  unshare --mount --propagation private -- sh -c '
+    mountpoint -q /proc/sys/fs/binfmt_misc || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    update-binfmts --enable "$1"' sh "$q" || die "cannot register $q with binfmt_misc"
+}
+
+# confined SRC BUILD WORK COMMAND: COMMAND in the root as "run" says; SRC,
+# BUILD and WORK may be empty (then nothing is mounted there, and COMMAND runs
+# as root without capabilities, in /).
+confined() {
+  local src=$1 build=$2 work=$3 command=$4 uid=0 gid=0 home=/
+  if [ -n "$work" ]; then
+    uid=$(stat -c %u -- "$work") gid=$(stat -c %g -- "$work") home=/work
   fi
+  unshare --mount --pid --fork --kill-child --propagation private -- bash -c '
+    set -euo pipefail
+    exec 9>&-
+    root=$1 src=$2 build=$3 work=$4 uid=$5 gid=$6 home=$7 command=$8
+    mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
+    mount -t tmpfs -o nosuid,noexec,mode=0755,size=64k tmpfs "$root/dev"
+    for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+      IFS=: read -r name major minor <<<"$node"
+      mknod -m 0666 "$root/dev/$name" c "$major" "$minor"
+    done
+    ln -s /proc/self/fd "$root/dev/fd"
+    ln -s fd/0 "$root/dev/stdin"
+    ln -s fd/1 "$root/dev/stdout"
+    ln -s fd/2 "$root/dev/stderr"
+    for pair in "src:$src" "build:$build"; do
+      at=${pair%%:*} from=${pair#*:}
+      [ -n "$from" ] || continue
+      mount --bind "$from" "$root/$at"
+      mount -o remount,bind,ro "$root/$at"
+    done
+    [ -z "$work" ] || mount --bind "$work" "$root/work"
+    exec chroot "$root" /usr/bin/setpriv --reuid="$uid" --regid="$gid" --clear-groups \
+      --bounding-set=-all --inh-caps=-all --no-new-privs -- \
+      /usr/bin/env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
+      /bin/sh -c "cd \"\$HOME\" && $command"
+  ' bash "$root" "$src" "$build" "$work" "$uid" "$gid" "$home" "$command"
 }
 
 versions() {
-  chroot "$root" sh -c 'octave-cli --version 2>/dev/null | grep -m 1 "GNU Octave"; g++ --version | head -n 1; uname -m'
+  confined "" "" "" 'octave-cli --version 2>/dev/null | grep -m 1 "GNU Octave"; g++ --version | head -n 1; uname -m'
 }
 
 make_root() {
   command -v debootstrap >/dev/null || die "debootstrap is missing (scripts/install-deps.sh installs it)"
   local fresh="$root.new" log="$root.log"
-  rm -rf "$fresh"
+  remove "$fresh"
   echo "debian_root: making the $suite root for $arch in $root (a few minutes; log in $log)"
-  if ! debootstrap --arch="$arch" --variant=minbase --include="$packages" "$suite" "$fresh" >"$log" 2>&1; then
+  if ! unshare --mount --pid --fork --kill-child --propagation private -- \
+    debootstrap --arch="$arch" --variant=minbase --include="$packages" "$suite" "$fresh" >"$log" 2>&1; then
     tail -n 5 "$log" >&2
-    rm -rf "$fresh"
+    remove "$fresh"
     return 1
   fi
-  echo "$suite $arch $packages" >"$fresh/.zon-root"
-  rm -rf "$root.old"
-  [ ! -d "$root" ] || mv "$root" "$root.old"
-  mv "$fresh" "$root"
-  rm -rf "$root.old"
+  echo "$suite $arch $packages" >"$fresh/.zon-root" || die "cannot write the stamp of $fresh"
+  remove "$root.old"
+  if [ -d "$root" ]; then mv -- "$root" "$root.old" || die "cannot move $root away"; fi
+  mv -- "$fresh" "$root" || die "cannot move $fresh to $root"
+  remove "$root.old"
 }
 
 case "$action" in
 make)
-  mkdir -p "$cache"
+  [ $# -eq 0 ] || usage
   foreign
-  exec 9>"$root.lock"
-  flock 9  # one maker at a time; the others then find it made
+  lock -x # one maker at a time, and no command running in the root meanwhile
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$suite $arch $packages" ]; then
     if [ "$suite" = sid ] && [ -n "$(find "$stamp" -mtime +$max_age_days)" ]; then
       made=$(date -r "$stamp" +%F)
       make_root || echo "debian_root: could not make the $suite root anew (unstable is sometimes" \
-                        "uninstallable for a day, or the archive is unreachable); using the cached one made $made"
+        "uninstallable for a day, or the archive is unreachable); using the cached one made $made"
     else
       echo "debian_root: the cached $suite root for $arch, made $(date -r "$stamp" +%F)"
     fi
@@ -99,28 +216,14 @@ make)
   versions
   ;;
 run)
-  [ $# -ge 5 ] && [ "$4" = "--" ] || die "usage: $0 run SUITE ARCH SRC BUILD WORK -- COMMAND..."
+  [ $# -ge 5 ] && [ "$4" = "--" ] || usage
   src=$1 build=$2 work=$3
   shift 4
-  [ -f "$stamp" ] || die "no $suite root for $arch: make it first ($0 make $suite $arch)"
   foreign
-  mkdir -p "$work"
-  mkdir -p "$root/src" "$root/build" "$root/work"
-  # The mounts live in this namespace alone and end with it.
-  exec unshare --mount --propagation private -- sh -c '
-    set -e
-    root=$1 src=$2 build=$3 work=$4
-    shift 4
-    mount -t proc proc "$root/proc"
-    mount --rbind /dev "$root/dev"
-    mount --bind "$src" "$root/src" && mount -o remount,bind,ro "$root/src"
-    mount --bind "$build" "$root/build" && mount -o remount,bind,ro "$root/build"
-    mount --bind "$work" "$root/work"
-    exec chroot "$root" env -i HOME=/work PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-      LANG=C.UTF-8 sh -c "cd /work && $*"
-  ' sh "$root" "$src" "$build" "$work" "$*"
-  ;;
-*)
-  die "usage: $0 make|run SUITE ARCH ..."
+  lock -s # the root stays as it is while the command runs
+  [ -f "$stamp" ] || die "no $suite root for $arch: make it first ($0 make $suite $arch)"
+  mkdir -p -- "$work"
+  mkdir -p -- "$root/src" "$root/build" "$root/work"
+  confined "$src" "$build" "$work" "$*"
   ;;
 esac
