@@ -11,3 +11,8 @@ zon_octave_test(octave.package MODULES "${CMAKE_CURRENT_SOURCE_DIR}/octave"
   EVAL "package_check('${ZON_PACKAGE_TARBALL}', '${ZON_PACKAGE_TEST_DIR}/prefix', '${ZON_CPU_REFERENCE}')"
   WORKING_DIRECTORY "${ZON_PACKAGE_TEST_DIR}"
   ENVIRONMENT "HOME=${ZON_PACKAGE_TEST_DIR}/home" FIXTURES_REQUIRED cpu_reference)
+
+# The package's Makefile stops where nm fails.
+add_test(NAME package.probe
+  COMMAND ${CMAKE_COMMAND} "-DSTAGE=${ZON_PACKAGE_STAGE}/src" "-DWORK=${CMAKE_BINARY_DIR}/package-probe"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_package_probe.cmake")
