@@ -21,15 +21,15 @@ foreach(pair IN LISTS ZON_MODULE_KERNELS)
       COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" "${CMAKE_BINARY_DIR}/clang/${module}.mex"
               ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   endif()
-  # From the committed seeds; new inputs go to the build folder, never into
-  # the source tree.
+  # From the committed seeds alone, each run in a working corpus made anew in
+  # the build folder (never in the source tree).
   if(TARGET zon_fuzz)
-    set(corpus "${CMAKE_BINARY_DIR}/fuzz-corpus/${module}")
-    file(MAKE_DIRECTORY "${corpus}")
     add_test(NAME fuzz.${module}
-      COMMAND "${CMAKE_BINARY_DIR}/fuzz/fuzz_${module}" "${corpus}"
-              "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${module}" -max_total_time=20 -seed=1
-              -rss_limit_mb=2048 -print_final_stats=1 "-artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-corpus/${module}-")
+      COMMAND ${CMAKE_COMMAND} "-DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${module}"
+              "-DCORPUS=${CMAKE_BINARY_DIR}/fuzz-corpus/${module}"
+              "-DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${module}"
+              "-DARTIFACTS=${CMAKE_BINARY_DIR}/fuzz-artifacts/${module}-"
+              -P "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake")
   endif()
 endforeach()
 if(TARGET zon_clang)
