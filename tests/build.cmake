@@ -3,7 +3,8 @@
 
 # How the build compiles: at the level it documents, with the licence lines
 # on every source, level code that cannot leak into baseline code, and the
-# prefetch zonhit asks for really in its modules.
+# prefetch zonhit asks for really in its modules; and every test with a
+# timeout.
 
 # The build compiles at the level it documents (Release: -O2).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -27,3 +28,7 @@ add_test(NAME prefetch.linux
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/zonhit -DOBJDUMP=${ZON_OBJDUMP}
           "-DMODULES=$<TARGET_FILE:zonhit>;${CMAKE_BINARY_DIR}/asan-octave/zonhit.${OCTAVE_MEXEXT};${CMAKE_BINARY_DIR}/standin/zonhit.mex;${CMAKE_BINARY_DIR}/asan-standin/zonhit.mex"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_prefetch.cmake")
+
+add_test(NAME test_timeouts
+  COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_timeouts.cmake")

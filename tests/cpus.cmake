@@ -29,4 +29,5 @@ foreach(model Westmere Haswell)
   # operands, qemu's SSE arithmetic returns another NaN than the CPUs do.
   add_test(NAME cpu.${model}.points
     COMMAND ${on_model} $<TARGET_FILE:points_tests> --gtest_filter=-EmulatedIntrinsics.*)
+  set_tests_properties(cpu.${model}.points PROPERTIES TIMEOUT 400)  # 1 to 1.5 minutes under qemu
 endforeach()

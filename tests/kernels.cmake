@@ -19,15 +19,19 @@ target_compile_definitions(kernel_tests PRIVATE
 target_link_libraries(kernel_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS})
 add_dependencies(kernel_tests zonsurf zonmid zonturn)
 gtest_discover_tests(kernel_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
-  PROPERTIES ENVIRONMENT "${ZON_OCTAVE_LIBRARY_ENV}")
+  PROPERTIES ENVIRONMENT "${ZON_OCTAVE_LIBRARY_ENV}" TIMEOUT ${ZON_TEST_TIMEOUT})
 
 # The path tests, plain and under AddressSanitizer and UBSan.
 include(path_tests.cmake)
-gtest_discover_tests(points_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(points_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
+  PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
 zon_path_test(points_tests_sanitized points_test.cc emulated_intrinsics_test.cc
               LIBRARIES zonhit_points_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
+# The sanitizers' options through env, which discovery puts before each test's
+# command: a list in the discovered tests' PROPERTIES reaches them split.
+set_target_properties(points_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR "env;${ZON_SANITIZER_ENV}")
 gtest_discover_tests(points_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
-  PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
+  PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
 
 # The top of the point count (kernels/big_k_test.cc), by this build's compiler,
 # under UBSan, and by clang (its sub-build): each one test of all paths, which
@@ -41,4 +45,5 @@ if(TARGET zon_clang)
   add_test(NAME bigk.clang COMMAND "${CMAKE_BINARY_DIR}/clang/big_k_tests")
   list(APPEND ZON_BIG_K_TESTS bigk.clang)
 endif()
-set_tests_properties(${ZON_BIG_K_TESTS} PROPERTIES LABELS bigk)
+# 2.5 to 6.5 minutes each, here.
+set_tests_properties(${ZON_BIG_K_TESTS} PROPERTIES LABELS bigk TIMEOUT 1800)

@@ -30,8 +30,11 @@ foreach(pair IN LISTS ZON_MODULE_KERNELS)
               "-DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${module}"
               "-DARTIFACTS=${CMAKE_BINARY_DIR}/fuzz-artifacts/${module}-"
               -P "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake")
+    set_tests_properties(fuzz.${module} PROPERTIES TIMEOUT 120)  # 20 s of fuzzing
   endif()
 endforeach()
 if(TARGET zon_clang)
+  # Every path test in one program: 25 s here.
   add_test(NAME clang.kernels.points COMMAND "${CMAKE_BINARY_DIR}/clang/points_tests")
+  set_tests_properties(clang.kernels.points PROPERTIES TIMEOUT 240)
 endif()

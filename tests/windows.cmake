@@ -41,7 +41,9 @@ set_tests_properties(prefetch.windows PROPERTIES FIXTURES_REQUIRED matlab_unpack
 
 if(ZON_WINE)
   add_test(NAME windows.prefix COMMAND ${ZON_WINE} cmd /c exit)
-  set_tests_properties(windows.prefix PROPERTIES ENVIRONMENT "${ZON_WINE_ENV}" FIXTURES_SETUP wine_prefix)
+  # Wine makes its prefix: 7 s here, longer on a first run elsewhere.
+  set_tests_properties(windows.prefix PROPERTIES ENVIRONMENT "${ZON_WINE_ENV}" FIXTURES_SETUP wine_prefix
+                       TIMEOUT 180)
 else()
   message(WARNING "The Windows modules are built but not run: Wine is missing. "
                   "Install it with: apt-get install wine64")
