@@ -16,6 +16,8 @@ file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS
   zonturn/*.h zonturn/*.cc zonhit/*.h zonhit/*.cc)
 # The MATLAB build's own pieces are not part of the Octave package.
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
+# The functions for many machines and their Slurm job script, as they are.
+file(GLOB ZON_CLUSTER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cluster/zon_*")
 
 set(copies "")
 foreach(f IN LISTS ZON_PACKAGE_SOURCES)
@@ -30,12 +32,12 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${ZONHIT_LEVELS_MK}"
           "${ZON_PACKAGE_STAGE}/src"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_OCTAVE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${ZON_SELFTEST}" "${ZON_PACKAGE_STAGE}/inst"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${ZON_PACKAGE_STAGE}/inst"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
   DEPENDS package/Makefile "${ZONHIT_LEVELS_MK}" package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
-          ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_PACKAGE_SOURCES}
+          ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)
 add_custom_target(octave-package ALL DEPENDS "${ZON_PACKAGE_TARBALL}")

@@ -6,6 +6,10 @@
 # and the sanitized modules over every case.
 zon_octave_test(octave.cases EVAL "${ZON_OCTAVE_CASES_CALL}")
 zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
+# The functions for many machines: their own tests (split, run, join, errors)
+# and their help's examples, on this build's modules.
+zon_octave_test(octave.cluster_functions
+  EVAL "addpath('${PROJECT_SOURCE_DIR}/cluster'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); exit(! all(cellfun(@(f) test(f, 'quiet', stdout), names)))")
 # The self-test users run after installing, on this build's modules.
 zon_octave_test(octave.selftest EVAL "[passed, failed] = zon_selftest(); exit(failed > 0 || passed == 0)")
 

@@ -1,0 +1,152 @@
+function n = zon_split(folder, name, varargin)
+%ZON_SPLIT  Split one zon call into chunk files, to run on many machines.
+%   N = ZON_SPLIT(FOLDER, 'zonhit', POLYGON, POINTS, ROWS) writes the call
+%   zonhit(POLYGON, POINTS) to FOLDER as N chunks of at most ROWS points
+%   each (every chunk holds the whole polygon), and returns N.
+%
+%   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME one of 'zonsurf',
+%   'zonmid' or 'zonturn', writes NAME(POLYGONS) as N chunks of at most
+%   COUNT polygons each, in the cells' linear order.
+%
+%   FOLDER is made if it does not exist and must not hold an earlier job;
+%   put it on a filesystem that every machine of the cluster sees. The
+%   files are MAT-files (version 7) that Octave and MATLAB both read:
+%   job.mat, and chunk_00001.mat to chunk_N.mat. Run chunk I on any
+%   machine with ZON_CHUNK(FOLDER, I), for instance as element I of a
+%   Slurm job array (zon_job.sh, beside this file: ZON_SPLIT prints the
+%   command), then ZON_JOIN(FOLDER) gives what the one call gives. Inputs
+%   the function would refuse are not checked here: each chunk then ends
+%   with the function's own error, which ZON_JOIN reports.
+%
+%   For more points than one machine holds, write the files yourself, as
+%   ZON_SPLIT does: job.mat holds name (the function's name), count (N) and
+%   shape ([] but for zonsurf: the result's rows and columns); each
+%   chunk_0000I.mat holds name and args (a cell array of the function's
+%   inputs for that chunk, in order), saved with '-v7'.
+%
+%   Example:
+%     folder = tempname();
+%     square = [0 0; 1 0; 1 1; 0 1];
+%     n = zon_split(folder, 'zonhit', square, rand(1000, 2) * 2 - 0.5, 300);
+%     for i = 1:n
+%       zon_chunk(folder, i);
+%     end
+%     inside = zon_join(folder);
+%     disp(size(inside))   % 1000 1
+%
+%   This is plain code for Octave and MATLAB alike.
+%
+%   See also zon_chunk, zon_join, zonhit, zonsurf, zonmid, zonturn.
+
+%   Copyright (c) 2026 The zon developers
+%   SPDX-License-Identifier: MIT
+
+names = {'zonsurf', 'zonmid', 'zonturn', 'zonhit'};
+if nargin < 2 || ~ischar(name) || ~any(strcmp(name, names))
+  error('zon_split: NAME must be one of zonsurf, zonmid, zonturn, zonhit');
+end
+if strcmp(name, 'zonhit')
+  if numel(varargin) ~= 3
+    error('zon_split: zonhit takes POLYGON, POINTS and ROWS');
+  end
+  polygon = varargin{1};
+  items = varargin{2};
+else
+  if numel(varargin) ~= 2
+    error('zon_split: %s takes POLYGONS and COUNT', name);
+  end
+  items = varargin{1};
+end
+per_chunk = varargin{end};
+if ~isnumeric(per_chunk) || ~isscalar(per_chunk) || ~(per_chunk >= 1) || per_chunk ~= round(per_chunk)
+  error('zon_split: the chunk size must be a whole number of 1 or more');
+end
+
+if strcmp(name, 'zonhit')
+  total = size(items, 1);
+elseif iscell(items)
+  total = numel(items);
+else
+  total = 0;  % not a polygon set: one chunk, which meets the function's own error
+end
+n = max(1, ceil(total / per_chunk));
+if exist(folder, 'dir') && exist(fullfile(folder, 'job.mat'), 'file')
+  error('zon_split: %s already holds a job (job.mat); take a new folder', folder);
+end
+if ~exist(folder, 'dir') && ~mkdir(folder)
+  error('zon_split: cannot make the folder %s', folder);
+end
+
+for i = 1:n
+  first = (i - 1) * per_chunk + 1;
+  last = min(i * per_chunk, total);
+  if strcmp(name, 'zonhit')
+    args = {polygon, items(first:last, :)};
+  elseif total > 0
+    args = {items(first:last)};
+  else
+    args = {items};
+  end
+  save(fullfile(folder, sprintf('chunk_%05d.mat', i)), 'name', 'args', '-v7');
+end
+% The result's shape: zonsurf's is the cell array's rows by the rest.
+if strcmp(name, 'zonsurf') && iscell(items) && total > 0
+  shape = [size(items, 1), total / size(items, 1)];
+else
+  shape = [];
+end
+count = n;
+save(fullfile(folder, 'job.mat'), 'name', 'count', 'shape', '-v7');
+if nargout == 0
+  fprintf('%d chunks in %s; on a Slurm cluster: sbatch --array=1-%d %s %s\n', n, folder, n, ...
+          fullfile(fileparts(mfilename('fullpath')), 'zon_job.sh'), folder);
+end
+end
+
+%!test
+%! folder = tempname ();
+%! points = [0.5 0.5; 2 2; 0 0; 1 1; 0.25 0.75];
+%! assert (zon_split (folder, "zonhit", [0 0; 1 0; 1 1; 0 1], points, 2), 3);
+%! for i = 1:3
+%!   zon_chunk (folder, i);
+%! endfor
+%! assert (zon_join (folder), zonhit ([0 0; 1 0; 1 1; 0 1], points));
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%!test
+%! ## Each polygon-set function, its result's shape and bits as one call's.
+%! folder = tempname ();
+%! square = [0 0; 1 0; 1 1; 0 1];
+%! set = {square, [0 0; 4 0; 0 3], square * 3; [0.1 0.2; 0.3 0.7; 0.2 0.45], square + 0.1, [NaN 0; 1 1; 0 1]};
+%! for f = {"zonsurf", "zonmid", "zonturn"}
+%!   sub = fullfile (folder, f{1});
+%!   n = zon_split (sub, f{1}, set, 4);
+%!   assert (n, 2);
+%!   for i = [2 1]
+%!     zon_chunk (sub, i);
+%!   endfor
+%!   want = feval (f{1}, set);
+%!   got = zon_join (sub);
+%!   assert (class (got), class (want));
+%!   assert (size (got), size (want));
+%!   assert (typecast (double (got(:)), "uint64"), typecast (double (want(:)), "uint64"));
+%! endfor
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%!test
+%! ## No points: one chunk, and the one call's 0-by-1 result.
+%! folder = tempname ();
+%! assert (zon_split (folder, "zonhit", [0 0; 1 0; 1 1], zeros (0, 2), 10), 1);
+%! zon_chunk (folder, 1);
+%! assert (size (zon_join (folder)), [0 1]);
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%!error <NAME must be one of> zon_split (tempname (), "polyarea", {}, 1)
+%!error <chunk size must be a whole number> zon_split (tempname (), "zonsurf", {[0 0; 1 0; 1 1]}, 0.5)
+%!test
+%! folder = tempname ();
+%! mkdir (folder);
+%! save (fullfile (folder, "job.mat"), "folder", "-v7");
+%! fail ("zon_split (folder, 'zonsurf', {[0 0; 1 0; 1 1]}, 1)", "already holds a job");
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
