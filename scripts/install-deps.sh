@@ -5,9 +5,10 @@
 # Installs, from Debian's packages, what building and testing zon needs.
 #   scripts/install-deps.sh               everything: the Octave build, the
 #                                         Windows modules and Wine to test them,
-#                                         clang for fuzzing, qemu for older CPUs
-#                                         and aarch64, debootstrap for the roots
-#                                         of other Octaves
+#                                         clang, qemu for older CPUs and
+#                                         aarch64, debootstrap for the roots of
+#                                         other Octaves, Slurm and munge for the
+#                                         cluster tests
 #   scripts/install-deps.sh --octave-only what the Octave modules alone need
 set -euo pipefail
 octave_only=(
@@ -24,6 +25,7 @@ packages=(
   debootstrap                     # Debian roots of other Octaves for the tests
   qemu-user-static binfmt-support # and of aarch64, under emulation
   git                             # the tests build a clone there
+  slurmctld slurmd slurm-client munge  # a Slurm cluster the tests start themselves
 )
 if [ "${1:-}" = "--octave-only" ]; then
   packages=("${octave_only[@]}")
@@ -34,6 +36,17 @@ fi
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# Slurm's and munge's packages would start their daemons system-wide, and
+# the tests start their own: while apt installs, a policy-rc.d (where the
+# machine has none) forbids starting any service.
+guard=""
+if [ "${1:-}" != "--octave-only" ] && [ ! -e /usr/sbin/policy-rc.d ]; then
+  guard=/usr/sbin/policy-rc.d
+  trap '"${as_root[@]}" rm -f "$guard"' EXIT
+  printf '#!/bin/sh\n# Written by zon'"'"'s install-deps.sh for its install: no service starts.\nexit 101\n' |
+    "${as_root[@]}" tee "$guard" >/dev/null
+  "${as_root[@]}" chmod 0755 "$guard"
+fi
 echo "install-deps: updating the package lists"
 "${as_root[@]}" apt-get update -q
 echo "install-deps: installing ${#packages[@]} packages and what they need" \

@@ -1,0 +1,15 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# zon on a real Slurm cluster started by each test on this machine
+# (cluster/cluster.sh): job arrays of the shipped job script, the joined
+# results against one local call, and the faults: a node killed (with and
+# without requeue), a node whose munge key differs, a chunk of bad input.
+# One cluster at a time (each takes up to 45 s here). They need root; run by
+# another user they are skipped, saying why.
+foreach(scenario IN ITEMS jobs node-requeue node-lost bad-key bad-chunk)
+  add_test(NAME cluster.${scenario}
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/cluster.sh" ${scenario} "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
+  set_tests_properties(cluster.${scenario} PROPERTIES
+    RESOURCE_LOCK zon_cluster SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cluster)
+endforeach()

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# cluster.sh SCENARIO BUILD SOURCE
+# zon on a real Slurm cluster started here (cluster_lib.sh: slurmctld, three
+# slurmd in network namespaces of their own, munge), the job arrays running
+# cluster/zon_job.sh with BUILD's modules and SOURCE's functions, the chunks
+# in a folder all nodes share. The results are compared with one local call
+# (cluster_check.m). SCENARIO is one of:
+#   jobs           zonhit (3e6 points, 1000 vertices, 12 chunks) and zonsurf
+#                  (20000 polygons, 5 chunks) at once; each joined result has
+#                  the bits of one call
+#   node-requeue   node n2 killed whole while it runs a task (zonhit, 1.2e6
+#                  points, 100000 vertices, 12 chunks): the array, queued
+#                  with --requeue, completes on the others, and the join equals
+#                  one call
+#   node-lost      the same without requeue: the join names exactly the chunks
+#                  lost with n2, and resubmitting those, by the command the
+#                  join gives, completes it
+#   bad-key        node n3's munge key differs: it is never idle and never
+#                  given a task, while n1 and n2 finish the job
+#   bad-chunk      chunk 5 has a 3-column polygon: its task ends with zonhit's
+#                  error, and the join reports that chunk and that text and
+#                  returns nothing
+# Needs root (namespaces, mounts); run by another user it exits with 77.
+set -euo pipefail
+
+[ $# -eq 3 ] || { echo "usage: $0 SCENARIO BUILD SOURCE" >&2; exit 2; }
+scenario=$1 build=$(cd "$2" && pwd) source=$(cd "$3" && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "cluster: skipped: the Slurm cluster needs root (network namespaces, mounts)"
+  exit 77
+fi
+for tool in slurmctld slurmd sbatch munged mungekey octave-cli; do
+  command -v "$tool" >/dev/null || { echo "cluster: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+. "$(dirname "$0")/cluster_lib.sh"
+
+dir=$(mktemp -d)
+chmod 0755 "$dir"
+mkdir -p "$dir/logs"
+# The jobs find zon on their Octave path (zon_job.sh: Octave's own OCTAVE_PATH).
+export OCTAVE_PATH="$build:$source/cluster"
+octave() {
+  octave-cli -q --norc --no-history --no-window-system --eval \
+    "addpath ('$build', '$source/cluster', '$source/tests/cluster', '$source/tests/octave'); $1"
+}
+
+# The temporary folder goes, whatever happens: after the cluster's teardown
+# once it runs (cluster_start's trap), before that by this trap.
+cluster_cleanup='rm -rf --one-file-system -- "$dir"'
+trap 'eval "$cluster_cleanup"' EXIT
+
+prepare() { for job in "$@"; do octave "cluster_check ('prepare', '$dir', '$job')"; done; }
+
+# submit JOB CHUNKS [OPTIONS...]: the job array, its id on stdout.
+submit() {
+  local job=$1 chunks=$2
+  shift 2
+  cluster_in ctl sbatch --parsable --array="$chunks" --output="$dir/logs/$job-%a.log" "$@" \
+    "$source/cluster/zon_job.sh" "$dir/$job"
+}
+
+# The array has left the queue: every task ended, one way or another.
+array_done() { [ -z "$(cluster_in ctl squeue -h -r -j "$1" -o %i 2>/dev/null)" ]; }
+wait_done() {
+  cluster_wait "job $1 to leave the queue" "${2:-300}" array_done "$1"
+}
+
+idle_nodes() { cluster_in ctl sinfo -h -N -o '%N %t' | awk '$2 == "idle" { print $1 }' | sort | tr '\n' ' '; }
+nodes_idle() { [ "$(idle_nodes)" = "$1" ]; }
+
+# The array tasks running on NODE, one per line.
+tasks_on() { cluster_in ctl squeue -h -r -j "$1" -w "$2" -t R -o %K 2>/dev/null | sort -n; }
+
+# node_killed OPTIONS...: n2 killed while an Octave of the zonhit-long array
+# starts on it (frozen the moment one appears, so that no task of n2 ends between
+# looking and killing); the chunks it took with it on stdout's last line.
+octave_on_n2() { [ -n "$(cluster_command_in n2 octave-cli)" ]; }
+node_killed() {
+  local id lost="" t p
+  id=$(submit zonhit-long 1-12 "$@")
+  cluster_wait "n2 to start a task of job $id" 120 octave_on_n2
+  # Its Octave at once; then the rest, which takes a scan of every process.
+  for p in $(cluster_command_in n2 octave-cli); do kill -STOP "$p" 2>/dev/null || true; done
+  for p in $(cluster_processes_of n2); do kill -STOP "$p" 2>/dev/null || true; done
+  local seen
+  seen=$(cluster_in ctl squeue -h -r -j "$id" -o '%K %t %N' | tr '\n' ';')
+  for t in $(tasks_on "$id" n2); do
+    [ -e "$dir/zonhit-long/$(printf 'result_%05d.mat' "$t")" ] || lost="$lost $t"
+  done
+  cluster_kill_node n2
+  [ -n "$lost" ] || cluster_fail "n2 had finished its tasks when it was killed; nothing was lost (the queue then: $seen)"
+  echo "killed n2 with the chunks$lost of job $id" >&2
+  wait_done "$id"
+  echo "$lost"
+}
+
+cluster_ready() { cluster_start "$dir/cluster" 3 1 "${1:-}"; }
+
+case "$scenario" in
+jobs)
+  prepare zonhit zonsurf
+  cluster_ready
+  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  hit=$(submit zonhit 1-12)
+  surf=$(submit zonsurf 1-5)
+  wait_done "$hit"
+  wait_done "$surf"
+  octave "cluster_check ('same', '$dir', 'zonhit'); cluster_check ('same', '$dir', 'zonsurf')"
+  echo "nodes that made zonhit's chunks: $(octave "cluster_check ('nodes', '$dir', 'zonhit')" | awk '{ print $2 }' | sort | uniq -c | tr '\n' ' ')"
+  ;;
+node-requeue)
+  prepare zonhit-long
+  cluster_ready
+  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  lost=$(node_killed --requeue | tail -n 1)
+  octave "cluster_check ('same', '$dir', 'zonhit-long')"
+  for t in $lost; do
+    node=$(octave "cluster_check ('nodes', '$dir', 'zonhit-long')" | awk -v t="$t" '$1 == t { print $2 }')
+    [ -n "$node" ] && [ "$node" != n2 ] || cluster_fail "chunk $t, lost with n2, was made again on '$node'"
+  done
+  echo "the lost chunks$lost were run again elsewhere; the join equals one call"
+  ;;
+node-lost)
+  prepare zonhit-long
+  cluster_ready
+  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  lost=$(node_killed --no-requeue | tail -n 1)
+  report=$(octave "cluster_check ('missing', '$dir', 'zonhit-long', '$lost')")
+  echo "$report"
+  resubmit=$(echo "$report" | sed -n 's/^RESUBMIT: //p')
+  # The join's own command, as a user would run it (plus where its logs go).
+  read -r -a command <<<"$resubmit"
+  [ "${command[0]}" = sbatch ] || cluster_fail "no sbatch command in the join's error: $report"
+  again=$(cluster_in ctl sbatch --parsable --output="$dir/logs/zonhit-again-%a.log" "${command[@]:1}")
+  wait_done "$again"
+  octave "cluster_check ('same', '$dir', 'zonhit-long')"
+  ;;
+bad-key)
+  prepare zonhit
+  cluster_ready n3
+  cluster_wait "n1 and n2 idle" 60 nodes_idle "n1 n2 "
+  id=$(submit zonhit 1-12)
+  ok_to_end() {
+    [[ " $(idle_nodes)" != *" n3 "* ]] || cluster_fail "n3, whose munge key differs, is idle"
+    [ -z "$(tasks_on "$id" n3)" ] || cluster_fail "n3, whose munge key differs, was given a task"
+    array_done "$id"
+  }
+  cluster_wait "job $id to leave the queue, n3 never idle nor given a task" 300 ok_to_end
+  octave "cluster_check ('same', '$dir', 'zonhit')"
+  if octave "cluster_check ('nodes', '$dir', 'zonhit')" | awk '{ print $2 }' | grep -qx n3; then
+    cluster_fail "a chunk's result was made on n3"
+  fi
+  # Refused for its key: the controller could not decode its credentials.
+  grep -q "Munge decode failed: Invalid credential" "$dir/cluster/slurmctld.log" ||
+    cluster_fail "slurmctld's log shows no refused munge credential"
+  echo "n3 stayed $(cluster_in ctl sinfo -h -n n3 -o %t) and ran nothing; n1 and n2 finished the job"
+  ;;
+bad-chunk)
+  prepare zonhit-bad
+  cluster_ready
+  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  id=$(submit zonhit-bad 1-12)
+  wait_done "$id"
+  octave "cluster_check ('failed', '$dir', 'zonhit-bad', '5')"
+  grep -q "empty input polygon or wrong layout" "$dir/logs/zonhit-bad-5.log" ||
+    cluster_fail "task 5's log does not hold zonhit's error"
+  ;;
+*)
+  echo "usage: $0 jobs|node-requeue|node-lost|bad-key|bad-chunk BUILD SOURCE" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,143 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
+## cluster_check (ACTION, DIR, JOB, ...): the Octave side of the cluster tests
+## (cluster.sh), on the files the cluster shares. JOB names a job:
+##   zonhit      3e6 points against an outline of 1000 vertices, in 12 chunks
+##   zonsurf     20000 polygons of 3 to 40 vertices in a 100-by-200 cell array,
+##               in 5 chunks
+##   zonhit-bad  the zonhit job, chunk 5 of which has a 3-column polygon
+##   zonhit-long 1.2e6 points against an outline of 100000 vertices, in 12
+##               chunks: each computes for half a second or more after its
+##               Octave started, which the tests that kill a node need
+## ACTION is one of:
+##   prepare            split JOB into DIR/JOB and keep the one local call's
+##                      result (or error) in DIR/JOB-reference.mat
+##   same               zon_join gives the reference: class, size and bits
+##   missing CHUNKS     zon_join raises an error that names exactly CHUNKS (a
+##                      text: "3 7") as without a result, and no result is
+##                      returned; prints its resubmit command after "RESUBMIT: "
+##   failed CHUNK       zon_join names CHUNK alone, as failed with the one
+##                      call's own error text
+##   nodes              prints the node each chunk's result was made on
+function cluster_check (action, dir, job, varargin)
+  folder = fullfile (dir, job);
+  reference = fullfile (dir, [job "-reference.mat"]);
+  switch (action)
+    case "prepare"
+      prepare (folder, reference, job);
+    case "same"
+      want = load (reference);
+      got = zon_join (folder);
+      if (! strcmp (class (got), class (want.result)) || ! isequal (size (got), size (want.result)))
+        error ("cluster_check: %s: a %s of %s, where one call gives a %s of %s", job, class (got),
+               mat2str (size (got)), class (want.result), mat2str (size (want.result)));
+      endif
+      if (! all (same_bits (double (got), double (want.result))))
+        error ("cluster_check: %s: %d of %d elements differ from one call's", job,
+               nnz (! same_bits (double (got), double (want.result))), numel (got));
+      endif
+      printf ("%s: the joined result has one call's class, size (%s) and bits\n", job, mat2str (size (got)));
+    case "missing"
+      expected = str2num (varargin{1});
+      message = join_error (folder);
+      ## The chunks named without a result, wherever the message lists them.
+      named = [];
+      for line = strsplit (message, "\n")
+        t = regexp (line{1}, '^  chunks? ([0-9,-]+): no result', "tokens", "once");
+        if (! isempty (t))
+          named = [named numbers_of(t{1})];
+        endif
+      endfor
+      if (! isequal (sort (named), sort (expected)))
+        error ("cluster_check: %s: zon_join names %s as lost, where %s were:\n%s", job,
+               mat2str (named), mat2str (expected), message);
+      endif
+      command = regexp (message, 'sbatch --array=\S+ \S+ \S+', "match", "once");
+      printf ("%s: zon_join names exactly the lost chunks %s\nRESUBMIT: %s\n", job, mat2str (expected), command);
+    case "failed"
+      chunk = str2double (varargin{1});
+      want = load (reference);
+      message = join_error (folder);
+      expected = sprintf ("chunk %d failed: %s", chunk, want.message);
+      lines = strsplit (message, "\n");
+      reported = lines(strncmp (lines, "  chunk", 7));
+      if (numel (reported) != 1 || ! strcmp (strtrim (reported{1}), expected))
+        error ("cluster_check: %s: zon_join should name chunk %d alone, failed with \"%s\":\n%s",
+               job, chunk, want.message, message);
+      endif
+      printf ("%s: zon_join returns nothing and reports: %s\n", job, expected);
+    case "nodes"
+      j = load (fullfile (folder, "job.mat"));
+      for i = 1:j.count
+        file = fullfile (folder, sprintf ("result_%05d.mat", i));
+        if (exist (file, "file"))
+          r = load (file);
+          printf ("%d %s\n", i, r.node);
+        endif
+      endfor
+    otherwise
+      error ("cluster_check: unknown action %s", action);
+  endswitch
+endfunction
+
+function prepare (folder, reference, job)
+  rand ("state", 42);
+  switch (job)
+    case {"zonhit", "zonhit-bad", "zonhit-long"}
+      long = strcmp (job, "zonhit-long");
+      m = 1000 + 99000 * long;
+      t = 2 * pi * (0:m-1)' / m;
+      r = 0.4 * (1 + 0.15 * sin (5 * t) + 0.05 * cos (13 * t));
+      outline = [0.5 + r .* cos(t), 0.5 + r .* sin(t)];
+      points = rand (3e6 - 1.8e6 * long, 2) * 1.2 - 0.1;
+      zon_split (folder, "zonhit", outline, points, 250000 - 150000 * long);
+      if (strcmp (job, "zonhit-bad"))
+        ## Chunk 5 with a polygon of 3 columns: what one call with it gives.
+        chunk = load (fullfile (folder, "chunk_00005.mat"));
+        chunk.args{1} = [outline outline(:, 1)];
+        save (fullfile (folder, "chunk_00005.mat"), "-struct", "chunk", "-v7");
+        try
+          feval (chunk.name, chunk.args{:});
+          error ("cluster_check: the bad chunk raised no error");
+        catch err
+          message = err.message;
+        end_try_catch
+        save (reference, "message", "-v7");
+        return;
+      endif
+      result = zonhit (outline, points);
+    case "zonsurf"
+      polygons = cell (100, 200);
+      for i = 1:numel (polygons)
+        m = 3 + floor (rand () * 38);
+        a = sort (rand (m, 1)) * 2 * pi;
+        polygons{i} = [cos(a), sin(a)] .* (0.5 + rand (m, 1)) + rand (1, 2) * 100;
+      endfor
+      zon_split (folder, "zonsurf", polygons, 4000);
+      result = zonsurf (polygons);
+    otherwise
+      error ("cluster_check: no job %s", job);
+  endswitch
+  save (reference, "result", "-v7");
+endfunction
+
+## The text of zon_join's error; an error of its own where zon_join returns.
+function message = join_error (folder)
+  try
+    zon_join (folder);
+  catch err
+    message = err.message;
+    return;
+  end_try_catch
+  error ("cluster_check: zon_join returned a result for %s", folder);
+endfunction
+
+## "1,3,5-7" as [1 3 5 6 7].
+function n = numbers_of (text)
+  n = [];
+  for item = strsplit (text, ",")
+    ends = str2double (strsplit (item{1}, "-"));
+    n = [n ends(1):ends(end)];
+  endfor
+endfunction
