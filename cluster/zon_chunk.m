@@ -14,7 +14,8 @@ function zon_chunk(folder, i)
 %
 %   Example:
 %     folder = tempname();
-%     n = zon_split(folder, 'zonsurf', {[0 0; 1 0; 1 1], [0 0; 2 0; 2 2; 0 2]}, 1);
+%     polygons = {[0 0; 1 0; 1 1], [0 0; 2 0; 2 2; 0 2]};
+%     n = zon_split(folder, 'zonsurf', polygons, 1);
 %     zon_chunk(folder, 2);
 %     zon_chunk(folder, '1');
 %     disp(zon_join(folder))   % 0.5000 4.0000

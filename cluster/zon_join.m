@@ -14,7 +14,8 @@ function out = zon_join(folder)
 %
 %   Example:
 %     folder = tempname();
-%     polygons = {[0 0; 1 0; 1 1], [0 0; 2 0; 2 2; 0 2]; [0 0; 4 0; 0 3], [1 1; 2 1; 2 2]};
+%     polygons = {[0 0; 1 0; 1 1], [0 0; 2 0; 2 2; 0 2]; ...
+%                 [0 0; 4 0; 0 3], [1 1; 2 1; 2 2]};
 %     n = zon_split(folder, 'zonsurf', polygons, 3);
 %     zon_chunk(folder, 1);
 %     zon_chunk(folder, 2);
@@ -85,7 +86,8 @@ else
 end
 end
 
-% 1,3,5-9: the numbers, runs of three or more as ranges, as sbatch --array takes them.
+% 1,3,5-9: the numbers, runs of three or more as ranges, as sbatch
+% --array takes them.
 function s = list_of(numbers)
 items = {};
 k = 1;

@@ -4,7 +4,9 @@
 # What MATLAB users get, assembled from the Windows sub-build:
 #   build/matlab/                          the four .mexw64 modules, their help
 #                                          files, Contents.m, zon_selftest.m,
-#                                          INSTALL.txt and LICENSE,
+#                                          the functions for many machines and
+#                                          their job script, INSTALL.txt and
+#                                          LICENSE,
 #                                          and nothing else (the stand-in host
 #                                          the tests run them in is in
 #                                          build/standin-windows/)
@@ -22,16 +24,23 @@ set(help_sources "")
 foreach(module IN LISTS ZON_FUNCTIONS)
   list(APPEND help_sources "'${CMAKE_SOURCE_DIR}/help/${module}.help'")
 endforeach()
+# The functions for many machines are plain MATLAB, and ship as they are.
+set(ZON_MATLAB_CLUSTER_FILES ${ZON_CLUSTER_FILES})
+list(FILTER ZON_MATLAB_CLUSTER_FILES INCLUDE REGEX "[.]m$")
+foreach(f IN LISTS ZON_MATLAB_CLUSTER_FILES)
+  list(APPEND help_sources "'${f}'")
+endforeach()
 list(APPEND help_sources "'${ZON_SELFTEST}'")
 list(JOIN help_sources ", " help_sources)
 add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
   COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
           "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_MATLAB_FILES_DIR}/Contents.m', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${CMAKE_SOURCE_DIR}/package/INDEX', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${help_sources})"
   DEPENDS help/make_contents.m help/write_lines.m package/INDEX package/DESCRIPTION.in "${ZON_SELFTEST}"
+          ${ZON_MATLAB_CLUSTER_FILES}
   VERBATIM)
 
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"
-    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" "${CMAKE_SOURCE_DIR}/LICENSE")
+    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE")
 # Made anew at every build (the modules come from a sub-build that always runs).
 add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
@@ -41,7 +50,7 @@ add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -f "${ZON_MATLAB_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/matlab-zip"
           "${CMAKE_COMMAND}" -E tar cf "${ZON_MATLAB_ZIP}" --format=zip zon
-  DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}"
+  DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES}
   BYPRODUCTS "${ZON_MATLAB_ZIP}"
   COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab-win64.zip"
   VERBATIM)

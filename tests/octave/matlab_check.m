@@ -12,7 +12,8 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   ## every .m file has help of at most 76 columns and no Octave-only syntax.
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
-  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), ...
+  many_machines = {"zon_split.m", "zon_chunk.m", "zon_join.m", "zon_job.sh"};
+  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), many_machines, ...
                 {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
 
   [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));
@@ -74,15 +75,18 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
     endfor
   endfor
 
-  ## Every .m file: help of at most 76 columns (the H1 line aside, and the
-  ## H1 lines Contents.m lists), and no Octave-only syntax in its code.
+  ## Every .m file: help of at most 76 columns (the H1 line aside, the H1
+  ## lines Contents.m lists, and the %! lines of Octave's tests, which no help
+  ## shows), and no Octave-only syntax in its code.
   for f = want(! cellfun (@isempty, regexp (want, '[.]m$')))
     file = fullfile (unpacked, f{1});
     lines = regexprep (strsplit (fileread (file), "\n"), '\r$', "");
     comment = ! cellfun (@isempty, regexp (lines, '^\s*%', "once"));
     listed = ! cellfun (@isempty, regexp (lines, '^%\s+\w+\s+- \S', "once"));
-    wide = find (comment & cellfun (@numel, lines) > 76 & ! listed);
-    wide(wide == 1) = [];
+    tests = strncmp (lines, "%!", 2);
+    h1 = find (comment, 1);
+    wide = find (comment & cellfun (@numel, lines) > 76 & ! listed & ! tests);
+    wide(wide == h1) = [];
     if (! isempty (wide))
       error ("matlab_check: %s has help lines wider than 76 columns:\n%s", f{1}, strjoin (lines(wide), "\n"));
     endif
@@ -96,7 +100,7 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   endfor
 
   contents = fileread (fullfile (unpacked, "Contents.m"));
-  for f = functions
+  for f = [functions, regexprep(many_machines(1:3), '[.]m$', "")]
     if (isempty (regexp (contents, ['^%\s+' f{1} '\s+- \S'], "once", "lineanchors")))
       error ("matlab_check: Contents.m does not list %s", f{1});
     endif
