@@ -77,6 +77,11 @@ expect_refusal() {
 
 case "$check" in
 unprivileged)
+  # A copy in this check's folder, which anyone can enter: the source tree
+  # may be in a folder only its owner can.
+  cp "$script" "$tmp/debian_root.sh"
+  chmod 0755 "$tmp/debian_root.sh"
+  script="$tmp/debian_root.sh"
   as_nobody=(setpriv --reuid="$nobody" --regid="$nogroup" --clear-groups env -u ZON_ROOTS_SUDO)
   for action in make run; do
     status=0
