@@ -5,8 +5,9 @@
 // each vertex's packed comparison against all the pass's heights (by the
 // doubles or by height keys, as the level's path makes them) and the XOR with
 // the vertex before, and nothing else: no crossings, no queue of straddled
-// edges. Included by a copy of the level's source made for the benchmark (see
-// CMakeLists.txt), so it uses the level's own vector code under its own flags.
+// edges. Included by a copy of the level's source made for the benchmark
+// (level_copy.cc), in the level's target region, so it uses the level's own
+// vector code for its own instructions.
 #pragma once
 
 #include <cstdint>

@@ -34,16 +34,15 @@
 
 #include "points.h"
 
-// The compare floors, one per level (made from each level's source, see
-// CMakeLists.txt).
-// And each level built without its prefetching.
-#define ZONHIT_DECLARE_ENTRY(name, check) points_fn points_##name;
+// The compare floors, one per level, and each level built without its
+// prefetching (copies of each level's source, see level_copy.cc).
+#define ZONHIT_DECLARE_ENTRY(name) points_fn points_##name;
 namespace zonhit::bench_no_prefetch {
 ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
 }  // namespace zonhit::bench_no_prefetch
 #undef ZONHIT_DECLARE_ENTRY
 namespace zonhit::bench {
-#define ZONHIT_DECLARE_FLOOR(name, check) points_fn compare_floor_##name;
+#define ZONHIT_DECLARE_FLOOR(name) points_fn compare_floor_##name;
 ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_FLOOR)
 #undef ZONHIT_DECLARE_FLOOR
 }  // namespace zonhit::bench
@@ -129,11 +128,12 @@ struct path {
 std::vector<path> paths() {
     std::vector<path> all = {{"scalar", zonhit::points_one_by_one, true, ""}, {"memory floor", memory_floor, true, ""}};
     std::string chosen;
-#define ZONHIT_BENCH_PATHS(name, check)                                                               \
-    all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::cpu_runs_##name(), ""}); \
-    all.push_back({#name, zonhit::native::points_##name, zonhit::cpu_runs_##name(), #name});                    \
-    all.push_back({#name " no prefetch", zonhit::bench_no_prefetch::points_##name, zonhit::cpu_runs_##name(), #name}); \
-    if (chosen.empty() && zonhit::cpu_runs_##name()) chosen = #name;
+#define ZONHIT_BENCH_PATHS(name)                                                                                    \
+    all.push_back({"compare floor " #name, zonhit::bench::compare_floor_##name, zonhit::native::cpu_runs_##name(), ""}); \
+    all.push_back({#name, zonhit::native::points_##name, zonhit::native::cpu_runs_##name(), #name});                    \
+    all.push_back({#name " no prefetch", zonhit::bench_no_prefetch::points_##name, zonhit::native::cpu_runs_##name(),   \
+                   #name});                                                                                             \
+    if (chosen.empty() && zonhit::native::cpu_runs_##name()) chosen = #name;
     ZONHIT_LEVEL_ROWS(ZONHIT_BENCH_PATHS)
 #undef ZONHIT_BENCH_PATHS
     all.push_back({"dispatched", zonhit::points_on_this_cpu, true, chosen});

@@ -1,53 +1,23 @@
 # Copyright (c) 2026 The zon developers
 # SPDX-License-Identifier: MIT
 
-# The vector levels of zonhit, one row each: the level's name (its source is
-# zonhit/points_<name>.cc), the flags its file alone is compiled with, and the
-# processors it exists on. The C++ side has the matching table in
-# zonhit/levels.h (entry point and CPU check); the module build, the tests, the
-# benchmark and the package's Makefile all read these two tables.
+# The vector levels of zonhit as zonhit/levels.h lists them, for the processor
+# the compiler builds for (x86-64: avx512 avx2 sse2; others: none): the
+# compiler preprocesses that file, so that the list is written there alone.
+# Every level's source opens its own target region, so all are compiled with
+# the same flags as the rest of the module.
 #
-# Sets ZONHIT_LEVELS (the levels of the processor built for, narrowest first)
-# and ZONHIT_LEVEL_FLAGS_<name> (a list), and writes the Makefile fragment
-# ZONHIT_LEVELS_MK for the package, which holds every row and picks by the
-# compiler's target itself.
-set(_zon_level_rows
-  #  name    flags                              processors
-  "sse2   |                                   | x86_64"
-  "avx2   | -mavx2                            | x86_64"
-  "avx512 | -mavx512f -mavx512bw -mbmi2       | x86_64")
-
-# The processor as the compiler's target triple names it (x86_64, aarch64).
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-                OUTPUT_VARIABLE _zon_triple OUTPUT_STRIP_TRAILING_WHITESPACE)
-string(REGEX REPLACE "-.*" "" ZON_TARGET_PROCESSOR "${_zon_triple}")
-
-set(ZONHIT_LEVELS "")
-set(_zon_mk "# Made by the build from its table of levels (cmake/ZonLevels.cmake).\n")
-foreach(row IN LISTS _zon_level_rows)
-  string(REPLACE "|" ";" row "${row}")
-  list(TRANSFORM row STRIP)
-  list(GET row 0 name)
-  list(GET row 1 flags)
-  list(GET row 2 processors)
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  separate_arguments(processors UNIX_COMMAND "${processors}")
-  foreach(p IN LISTS processors)
-    string(APPEND _zon_mk "levels_${p} += ${name}\n")
-  endforeach()
-  list(JOIN flags " " flags_text)
-  string(APPEND _zon_mk "flags_${name} := ${flags_text}\n")
-  if(ZON_TARGET_PROCESSOR IN_LIST processors)
-    list(APPEND ZONHIT_LEVELS ${name})
-    set(ZONHIT_LEVEL_FLAGS_${name} ${flags})
-  endif()
+# Sets ZONHIT_LEVELS (widest first) and ZONHIT_LEVEL_SOURCES (their sources).
+set(_zon_levels_h "${CMAKE_CURRENT_LIST_DIR}/../zonhit/levels.h")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -P -w -DZONHIT_LIST_LEVELS -x c++ "${_zon_levels_h}"
+                OUTPUT_VARIABLE _zon_levels RESULT_VARIABLE _zon_rc)
+if(NOT _zon_rc EQUAL 0)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} cannot read the levels of zonhit/levels.h")
+endif()
+string(STRIP "${_zon_levels}" _zon_levels)
+separate_arguments(ZONHIT_LEVELS UNIX_COMMAND "${_zon_levels}")
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_zon_levels_h}")
+set(ZONHIT_LEVEL_SOURCES "")
+foreach(level IN LISTS ZONHIT_LEVELS)
+  list(APPEND ZONHIT_LEVEL_SOURCES "${PROJECT_SOURCE_DIR}/zonhit/points_${level}.cc")
 endforeach()
-set(ZONHIT_LEVELS_MK "${CMAKE_BINARY_DIR}/package/levels.mk")
-file(CONFIGURE OUTPUT "${ZONHIT_LEVELS_MK}" CONTENT "${_zon_mk}")
-
-# zonhit_level_flags(<level> <sources>...): each source compiled with the level's flags.
-function(zonhit_level_flags level)
-  if(ZONHIT_LEVEL_FLAGS_${level})
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${ZONHIT_LEVEL_FLAGS_${level}}")
-  endif()
-endfunction()

@@ -83,6 +83,27 @@ else()
   message(FATAL_ERROR "Unknown ZON_HOST '${ZON_HOST}'")
 endif()
 
+# The modules, as modules.mk lists them (the package's Makefile includes the
+# same file): ZON_MODULES, and for each module ZON_KERNEL_<name> and
+# ZON_SOURCES_<name> (its gateway first, paths from the source folder).
+set(_zon_modules_mk "${CMAKE_CURRENT_LIST_DIR}/../modules.mk")
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_zon_modules_mk}")
+file(STRINGS "${_zon_modules_mk}" _zon_lines REGEX "^[A-Za-z_]+ := ")
+foreach(line IN LISTS _zon_lines)
+  string(REGEX MATCH "^([A-Za-z_]+) := (.*)$" _ "${line}")
+  separate_arguments(_value UNIX_COMMAND "${CMAKE_MATCH_2}")
+  if(CMAKE_MATCH_1 STREQUAL "MODULES")
+    set(ZON_MODULES ${_value})
+  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES)$")
+    set(ZON_${CMAKE_MATCH_2}_${CMAKE_MATCH_1} ${_value})
+  endif()
+endforeach()
+foreach(module IN LISTS ZON_MODULES)
+  if(NOT ZON_KERNEL_${module} OR NOT ZON_SOURCES_${module})
+    message(FATAL_ERROR "modules.mk gives ${module} no kernel or no sources")
+  endif()
+endforeach()
+
 # The pieces of common/ that every module links: compiled once per build.
 add_library(zon_common OBJECT "${ZON_COMMON_DIR}/ring.cc" "${ZON_COMMON_DIR}/polygon_set.cc")
 zon_strict(zon_common)
@@ -93,22 +114,31 @@ if(TARGET zon_imports)
   add_dependencies(zon_common zon_imports)
 endif()
 
-# zon_add_module(<name> KERNEL <kernel> SOURCES <sources>...): the loadable
+# zon_add_module(<name> [SOURCES <more kernel sources>...]): the loadable
 # module <name><suffix> in the top of the build folder, where the host finds it
-# by the function's name. It exports mexFunction and, in the Octave build, its
-# kernel and what the Octave wants of every MEX file, in the MATLAB build the
-# release stamp, and nothing else. On ELF a
-# version script makes every other symbol local, those the compiler and linker
-# add included; on Windows only what is marked dllexport is exported.
+# by the function's name, from its sources in modules.mk (and those given):
+# its gateway in <name>_code, which the fuzz targets also link, its kernel in
+# <name>_kernel, which the tests also link. It exports mexFunction and, in the
+# Octave build, its kernel and what the Octave wants of every MEX file, in
+# the MATLAB build the release stamp, and nothing else. On ELF a version
+# script makes every other symbol local, those the compiler and linker add
+# included; on Windows only what is marked dllexport is exported.
 function(zon_add_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "KERNEL" "SOURCES")
-  # The module's own code, also linked by the fuzz targets.
-  add_library(${name}_code OBJECT ${arg_SOURCES} ${ZON_HOST_SOURCES})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES")
+  set(sources ${ZON_SOURCES_${name}})
+  list(TRANSFORM sources PREPEND "${CMAKE_SOURCE_DIR}/")
+  list(POP_FRONT sources gateway)
+  add_library(${name}_code OBJECT "${gateway}" ${ZON_HOST_SOURCES})
   zon_strict(${name}_code)
   target_link_libraries(${name}_code PUBLIC zon_common)
+  add_library(${name}_kernel OBJECT ${sources} ${arg_SOURCES})
+  zon_strict(${name}_kernel)
+  target_link_libraries(${name}_kernel PUBLIC zon_common)
+  target_include_directories(${name}_kernel PUBLIC "${CMAKE_SOURCE_DIR}/${name}")
+  set(ZON_KERNEL_SOURCES_${name} ${sources} ${arg_SOURCES} PARENT_SCOPE)
   add_library(${name} MODULE)
   zon_strict(${name})
-  target_link_libraries(${name} PRIVATE ${name}_code zon_common ${ZON_MODULE_LIBRARIES})
+  target_link_libraries(${name} PRIVATE ${name}_code ${name}_kernel zon_common ${ZON_MODULE_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
@@ -127,7 +157,7 @@ function(zon_add_module name)
     target_link_options(${name} PRIVATE -Wl,--strip-debug)
   else()
     if(ZON_HOST STREQUAL "octave")
-      set(exports mexFunction ${arg_KERNEL} ${ZON_HOST_EXPORTS})
+      set(exports mexFunction ${ZON_KERNEL_${name}} ${ZON_HOST_EXPORTS})
     else()
       set(exports mexFunction ${ZON_HOST_EXPORTS})
     endif()
@@ -137,4 +167,16 @@ function(zon_add_module name)
     target_link_options(${name} PRIVATE "-Wl,--version-script=${map}")
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
+endfunction()
+
+# zon_kernel_copy(<target> <module> [OPTIONS <flags>...]): the module's kernel
+# once more, as an object library with more compile options (the tests'
+# sanitized copies).
+function(zon_kernel_copy target module)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "OPTIONS")
+  add_library(${target} OBJECT ${ZON_KERNEL_SOURCES_${module}})
+  zon_strict(${target})
+  target_link_libraries(${target} PUBLIC zon_common)
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/${module}")
+  target_compile_options(${target} PRIVATE ${arg_OPTIONS})
 endfunction()

@@ -20,8 +20,8 @@ set(ZON_SUBBUILD_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
 # What a sub-build is made of: it is built again only when one of these changed.
 file(GLOB_RECURSE ZON_SUBBUILD_INPUTS CONFIGURE_DEPENDS
   LIST_DIRECTORIES false RELATIVE "${CMAKE_SOURCE_DIR}"
-  CMakeLists.txt cmake/* common/* zonsurf/* zonmid/* zonturn/* zonhit/* help/* package/*
-  tests/standin/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/* tests/path_tests.cmake)
+  CMakeLists.txt modules.mk cmake/* common/* zonsurf/* zonmid/* zonturn/* zonhit/* help/* package/*
+  tests/standin/* tests/standins/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/* tests/path_tests.cmake)
 list(TRANSFORM ZON_SUBBUILD_INPUTS PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # zon_subbuild(<name> <dir> <cmake args>...)

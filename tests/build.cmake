@@ -9,7 +9,7 @@
 # The build compiles at the level it documents (Release: -O2).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_test(NAME build_flags
-    COMMAND ${CMAKE_COMMAND} -DFLAGS_FILE=${CMAKE_BINARY_DIR}/CMakeFiles/zonhit_points.dir/flags.make
+    COMMAND ${CMAKE_COMMAND} -DFLAGS_FILE=${CMAKE_BINARY_DIR}/CMakeFiles/zonhit_kernel.dir/flags.make
             -P "${CMAKE_CURRENT_SOURCE_DIR}/check_build_flags.cmake")
 endif()
 
@@ -18,7 +18,7 @@ add_test(NAME licence_headers
 
 # The code compiled for a vector level cannot leak into baseline code.
 add_test(NAME exports.vector_levels
-  COMMAND ${CMAKE_COMMAND} "-DOBJECTS=$<TARGET_OBJECTS:zonhit_points>" -DNM=${ZON_NM}
+  COMMAND ${CMAKE_COMMAND} "-DOBJECTS=$<TARGET_OBJECTS:zonhit_kernel>" "-DLEVELS=${ZONHIT_LEVELS}" -DNM=${ZON_NM}
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_level_objects.cmake")
 
 # Where zonhit asks for prefetching, its built modules hold the instructions:

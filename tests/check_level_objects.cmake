@@ -1,19 +1,26 @@
 # Copyright (c) 2026 The zon developers
 # SPDX-License-Identifier: MIT
 
-# cmake -DOBJECTS="a.o;b.o" -DNM=<nm> -P check_level_objects.cmake
-# Each vector level's object file is compiled for its level, so it must define
-# no symbol other code could bind to besides its own entry point: an inline
-# function or template emitted there (weak, global) could be picked by the
-# linker for baseline code, and end a session with an illegal instruction on a
-# CPU without that level.
+# cmake -DOBJECTS="a.o;b.o" -DLEVELS="avx512;avx2;sse2" -DNM=<nm> -P check_level_objects.cmake
+# Each vector level's object file (one per level of zonhit/levels.h) holds code
+# compiled for its level, so it must define no symbol other code could bind to
+# besides its entry point and its CPU check (compiled for the baseline, before
+# the level's target region): an inline function or template emitted there
+# (weak, global) could be picked by the linker for baseline code, and end a
+# session with an illegal instruction on a CPU without that level.
 set(problems "")
-foreach(object IN LISTS OBJECTS)
-  get_filename_component(file "${object}" NAME)
-  if(NOT file MATCHES "^points_(avx2|avx512)\\.cc\\.o$")
+foreach(level IN LISTS LEVELS)
+  set(object "")
+  foreach(o IN LISTS OBJECTS)
+    get_filename_component(file "${o}" NAME)
+    if(file STREQUAL "points_${level}.cc.o")
+      set(object "${o}")
+    endif()
+  endforeach()
+  if(NOT object)
+    string(APPEND problems "\n  no object file for the level ${level} among [${OBJECTS}]")
     continue()
   endif()
-  set(level "${CMAKE_MATCH_1}")
   execute_process(COMMAND "${NM}" -C --defined-only --extern-only "${object}"
                   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -21,19 +28,17 @@ foreach(object IN LISTS OBJECTS)
   endif()
   string(REGEX MATCHALL "[^\n]+" lines "${out}")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES " T zonhit::native::points_${level}\\(")
-      string(APPEND problems "\n  ${file}: ${line}")
+    if(NOT line MATCHES " T zonhit::native::(points|cpu_runs)_${level}\\(")
+      string(APPEND problems "\n  points_${level}.cc.o: ${line}")
     endif()
   endforeach()
-  if(NOT out MATCHES " T zonhit::native::points_${level}\\(")
-    string(APPEND problems "\n  ${file} does not define zonhit::native::points_${level}")
-  endif()
-  set(checked TRUE)
+  foreach(symbol IN ITEMS points cpu_runs)
+    if(NOT out MATCHES " T zonhit::native::${symbol}_${level}\\(")
+      string(APPEND problems "\n  points_${level}.cc.o does not define zonhit::native::${symbol}_${level}")
+    endif()
+  endforeach()
 endforeach()
-if(NOT checked)
-  message(FATAL_ERROR "no vector level objects among [${OBJECTS}]")
-endif()
 if(problems)
-  message(FATAL_ERROR "vector level objects define more than their entry:${problems}")
+  message(FATAL_ERROR "vector level objects define more than their entry and CPU check:${problems}")
 endif()
-message(STATUS "each vector level's object defines only its entry point")
+message(STATUS "the objects of the levels ${LEVELS} define only their entry and CPU check")

@@ -8,7 +8,8 @@
 # count.
 find_package(GTest REQUIRED)
 set(ZON_PATH_TESTS_DIR "${CMAKE_CURRENT_LIST_DIR}/kernels")
-list(JOIN ZONHIT_LEVELS "," ZONHIT_BUILD_LEVELS)
+include("${CMAKE_CURRENT_LIST_DIR}/standins/standins.cmake")
+zonhit_standin_levels(zonhit_standins)
 
 # zon_path_test(<target> <source>... LIBRARIES <objects>... [OPTIONS <flags>...])
 function(zon_path_test target)
@@ -16,13 +17,12 @@ function(zon_path_test target)
   list(TRANSFORM arg_UNPARSED_ARGUMENTS PREPEND "${ZON_PATH_TESTS_DIR}/")
   add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
   zon_strict(${target})
-  # The build's levels, which a test compares with the code's table.
-  target_compile_definitions(${target} PRIVATE "ZONHIT_BUILD_LEVELS=\"${ZONHIT_BUILD_LEVELS}\"")
+  target_include_directories(${target} PRIVATE "${ZON_STANDINS_DIR}")
   target_compile_options(${target} PRIVATE ${arg_OPTIONS})
   target_link_options(${target} PRIVATE ${arg_OPTIONS})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
 endfunction()
 
 zon_path_test(points_tests points_test.cc emulated_intrinsics_test.cc
-              LIBRARIES zonhit_points zonhit_points_emulated)
-zon_path_test(big_k_tests big_k_test.cc LIBRARIES zonhit_points zonhit_points_emulated)
+              LIBRARIES zonhit_kernel zonhit_standins)
+zon_path_test(big_k_tests big_k_test.cc LIBRARIES zonhit_kernel zonhit_standins)

@@ -4,11 +4,9 @@
 // Four points per vector with the 256-bit instructions of AVX: the loads and
 // comparisons of the AVX2 level, and the crossings of a slanted edge, which the
 // AVX-512 level takes too (see cross in crossings.h: a crossing then
-// costs there what it costs on AVX2). Included by those levels' sources, under
-// their own flags.
+// costs there what it costs on AVX2). Included by those levels' sources, in
+// their target regions.
 #pragma once
-
-#include "intrinsics.h"
 
 namespace zonhit {
 namespace {

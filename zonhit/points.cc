@@ -7,13 +7,8 @@
 
 namespace zonhit {
 
-#define ZONHIT_DEFINE_CHECK(name, check) \
-    bool cpu_runs_##name() { return check; }
-ZONHIT_LEVEL_ROWS(ZONHIT_DEFINE_CHECK)
-#undef ZONHIT_DEFINE_CHECK
-
 namespace {
-#define ZONHIT_LEVEL_OF_ROW(name, check) {#name, native::points_##name, cpu_runs_##name},
+#define ZONHIT_LEVEL_OF_ROW(name) {#name, native::points_##name, native::cpu_runs_##name},
 const level rows[] = {ZONHIT_LEVEL_ROWS(ZONHIT_LEVEL_OF_ROW){nullptr, nullptr, nullptr}};
 #undef ZONHIT_LEVEL_OF_ROW
 }  // namespace

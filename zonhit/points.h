@@ -17,23 +17,15 @@ namespace zonhit {
 using points_fn = void(int count, const double* vertices, int k, const double* px,
                        const double* py, unsigned char* out);
 
-#define ZONHIT_DECLARE_ENTRY(name, check) points_fn points_##name;
-// Each level on the CPU's own instructions.
+// Each level on the CPU's own instructions, and whether this CPU runs them
+// (defined by the level's own source, see level.h).
+#define ZONHIT_DECLARE_LEVEL(name) \
+    points_fn points_##name;        \
+    bool cpu_runs_##name();
 namespace native {
-ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_LEVEL)
 }  // namespace native
-// The same sources compiled for the baseline processor against scalar
-// stand-ins of their intrinsics: every level runs on every CPU, for the tests
-// only. Never linked into a module.
-namespace emulated {
-ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_ENTRY)
-}  // namespace emulated
-#undef ZONHIT_DECLARE_ENTRY
-
-// Whether this CPU runs a level's instructions.
-#define ZONHIT_DECLARE_CHECK(name, check) bool cpu_runs_##name();
-ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_CHECK)
-#undef ZONHIT_DECLARE_CHECK
+#undef ZONHIT_DECLARE_LEVEL
 
 // A row of levels.h as code: the level's name, its entry on the CPU's own
 // instructions and whether this CPU runs them.

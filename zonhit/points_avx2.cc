@@ -1,12 +1,14 @@
 // Copyright (c) 2026 The zon developers
 // SPDX-License-Identifier: MIT
 
-// Four points per vector, for CPUs with AVX2. Everything in this file is
-// compiled for that level (see CMakeLists.txt); it runs only where the CPU has it.
+// Four points per vector, for CPUs with AVX2. Everything between the region's
+// two lines is compiled for that level (level.h); it runs only where the CPU
+// has it.
+#include "level.h"
+
+ZONHIT_LEVEL_BEGIN(avx2, "avx2")
 #include "pass_walk.h"
 #include "four_lanes.h"
-#include "intrinsics.h"
-#include "points.h"
 
 namespace zonhit {
 namespace {
@@ -102,3 +104,4 @@ void points_avx2(int count, const double* vertices, int k, const double* px, con
 
 }  // namespace ZONHIT_LEVEL
 }  // namespace zonhit
+ZONHIT_LEVEL_END

@@ -3,12 +3,9 @@
 
 // Eight points per vector, for CPUs with AVX-512F and AVX-512BW (whose 64-bit
 // masks join eight vectors' comparisons without leaving the mask registers) and
-// BMI2, which every such CPU has. Everything in this file is compiled for that
-// level (see CMakeLists.txt); it runs only where the CPU has it.
-#include "pass_walk.h"
-#include "four_lanes.h"
-#include "intrinsics.h"
-#include "points.h"
+// BMI2, which every such CPU has. Everything between the region's two lines is
+// compiled for that level (level.h); it runs only where the CPU has it.
+#include "level.h"
 
 // GCC 12 warns that the placeholder its AVX-512 max, min and truncation
 // intrinsics pass for their unused merge source may be uninitialized (fixed in
@@ -16,6 +13,10 @@
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+
+ZONHIT_LEVEL_BEGIN(avx512, "avx512f", "avx512bw", "bmi2")
+#include "pass_walk.h"
+#include "four_lanes.h"
 
 namespace zonhit {
 namespace {
@@ -103,3 +104,4 @@ void points_avx512(int count, const double* vertices, int k, const double* px, c
 
 }  // namespace ZONHIT_LEVEL
 }  // namespace zonhit
+ZONHIT_LEVEL_END

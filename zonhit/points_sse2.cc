@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // Two points per vector, with the SSE2 instructions every x86-64 CPU has.
+#include "level.h"
+
+ZONHIT_LEVEL_BEGIN(sse2, "sse2")
 #include "pass_walk.h"
-#include "intrinsics.h"
-#include "points.h"
 
 namespace zonhit {
 namespace {
@@ -107,3 +108,4 @@ void points_sse2(int count, const double* vertices, int k, const double* px, con
 
 }  // namespace ZONHIT_LEVEL
 }  // namespace zonhit
+ZONHIT_LEVEL_END

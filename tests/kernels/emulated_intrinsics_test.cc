@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulated_intrinsics.h"
+#include "level.h"  // the target regions of the real instructions' side
 #include "points.h"
 
 namespace em = zonhit::emulated;
@@ -145,7 +146,8 @@ TEST(EmulatedIntrinsics, Sse2MatchTheInstructions) {
     }
 }
 
-__attribute__((target("avx2"))) void avx2_against_stand_ins() {
+ZONHIT_TARGET_PUSH("avx2")
+void avx2_against_stand_ins() {
     for (const auto& [a, b] : operands(4)) {
         {
             const __m256d ra = _mm256_loadu_pd(a.data()), rb = _mm256_loadu_pd(b.data());
@@ -176,6 +178,7 @@ __attribute__((target("avx2"))) void avx2_against_stand_ins() {
         }
     }
 }
+ZONHIT_TARGET_POP
 
 // 16-bit lanes that meet every edge of saturation, and bytes that meet every
 // edge of an unsigned minimum; drawn independently for the two operands, so
@@ -214,7 +217,8 @@ TEST(EmulatedIntrinsics, Sse2IntegerLanesMatchTheInstructions) {
     ASSERT_TRUE(same_bits(em::_mm_setzero_si128(), _mm_setzero_si128()));
 }
 
-__attribute__((target("avx2"))) void avx2_integer_lanes_against_stand_ins() {
+ZONHIT_TARGET_PUSH("avx2")
+void avx2_integer_lanes_against_stand_ins() {
     std::mt19937_64 rng(17);
     for (int i = 0; i < 20000; ++i) {
         const auto wa = integer_lanes<words256>(rng), wb = integer_lanes<words256>(rng);
@@ -246,14 +250,16 @@ __attribute__((target("avx2"))) void avx2_integer_lanes_against_stand_ins() {
     }
     ASSERT_TRUE(same_bits(em::_mm256_setzero_si256(), _mm256_setzero_si256()));
 }
+ZONHIT_TARGET_POP
 
 TEST(EmulatedIntrinsics, Avx2MatchTheInstructions) {
-    if (!zonhit::cpu_runs_avx2()) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
+    if (!zonhit::native::cpu_runs_avx2()) GTEST_SKIP() << "this CPU lacks AVX2: its stand-ins were not compared";
     avx2_against_stand_ins();
     avx2_integer_lanes_against_stand_ins();
 }
 
-__attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins() {
+ZONHIT_TARGET_PUSH("avx512f", "avx512bw", "bmi2")
+void avx512_against_stand_ins() {
     const auto v = values();
     for (int i = 0; i < int(v.size()); ++i) {
         for (int step : {1, 5, 17}) {
@@ -299,18 +305,25 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void avx512_against_stand_ins()
         ASSERT_EQ(em::_cvtmask64_u64(a), _cvtmask64_u64(a));
     }
 }
+ZONHIT_TARGET_POP
 
 // Where AVX-512 is missing, what of its stand-ins the CPU can still check: the
 // lane arithmetic, comparisons, max, min and truncation against the same
 // operations of AVX (one IEEE operation per lane, the same rules for NaN
-// operands), and the 16-bit comparisons and narrowing against AVX2's (their
-// bits gathered with BMI2's pext).
-// One bit per 16-bit word of an AVX2 comparison's result.
-__attribute__((target("avx2,bmi2"))) unsigned word_bits(__m256i m) {
-    return _pext_u32(static_cast<unsigned>(_mm256_movemask_epi8(m)), 0x55555555u);
+// operands), and the 16-bit comparisons and narrowing against AVX2's.
+// One bit per 16-bit word of an AVX2 comparison's result: the even bits of
+// its byte mask.
+ZONHIT_TARGET_PUSH("avx2")
+unsigned word_bits(__m256i m) {
+    const auto bytes = static_cast<unsigned>(_mm256_movemask_epi8(m));
+    unsigned words = 0;
+    for (int w = 0; w < 16; ++w) words |= ((bytes >> (2 * w)) & 1u) << w;
+    return words;
 }
+ZONHIT_TARGET_POP
 
-__attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
+ZONHIT_TARGET_PUSH("avx2")
+void avx512_lanes_against_avx() {
     const auto v = values();
     for (int i = 0; i < int(v.size()); ++i) {
         for (int step : {1, 5, 17}) {
@@ -357,15 +370,15 @@ __attribute__((target("avx2,bmi2"))) void avx512_lanes_against_avx() {
         }
     }
 }
+ZONHIT_TARGET_POP
 
 TEST(EmulatedIntrinsics, Avx512LanesMatchAvx) {
-    if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")))
-        GTEST_SKIP() << "this CPU lacks AVX2 or BMI2";
+    if (!zonhit::native::cpu_runs_avx2()) GTEST_SKIP() << "this CPU lacks AVX2";
     avx512_lanes_against_avx();
 }
 
 TEST(EmulatedIntrinsics, Avx512MatchTheInstructions) {
-    if (!zonhit::cpu_runs_avx512())
+    if (!zonhit::native::cpu_runs_avx512())
         GTEST_SKIP() << "this CPU lacks AVX-512F, AVX-512BW or BMI2: its stand-ins were not compared";
     avx512_against_stand_ins();
 }

@@ -11,6 +11,15 @@
 
 #include "points.h"
 
+// The same sources compiled for the baseline processor on scalar stand-ins of
+// their intrinsics (tests/standins/standins.cmake): every level runs on every
+// CPU. Never linked into a module.
+namespace zonhit::emulated {
+#define ZONHIT_DECLARE_STANDIN_ENTRY(name) points_fn points_##name;
+ZONHIT_LEVEL_ROWS(ZONHIT_DECLARE_STANDIN_ENTRY)
+#undef ZONHIT_DECLARE_STANDIN_ENTRY
+}  // namespace zonhit::emulated
+
 struct level {
     const char* name;
     zonhit::points_fn* native;
@@ -19,8 +28,8 @@ struct level {
 };
 
 inline std::vector<level> vector_levels() {
-#define ZONHIT_TEST_LEVEL(name, check) \
-    {#name, zonhit::native::points_##name, zonhit::cpu_runs_##name(), zonhit::emulated::points_##name},
+#define ZONHIT_TEST_LEVEL(name) \
+    {#name, zonhit::native::points_##name, zonhit::native::cpu_runs_##name(), zonhit::emulated::points_##name},
     return {ZONHIT_LEVEL_ROWS(ZONHIT_TEST_LEVEL)};
 #undef ZONHIT_TEST_LEVEL
 }

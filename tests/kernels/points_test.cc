@@ -262,25 +262,6 @@ const bool registered = [] {
     return true;
 }();
 
-// The build compiles exactly the levels the table lists for this processor, in
-// the same rows, and the dispatcher's table is the tests' one.
-TEST(PointsPaths, BuildAndCodeNameTheSameLevels) {
-    std::vector<std::string> in_code, dispatched;
-    for (const level& l : vector_levels()) in_code.push_back(l.name);
-    const zonhit::level_table t = zonhit::levels();
-    for (int l = 0; l < t.count; ++l) dispatched.push_back(t.rows[l].name);
-    std::vector<std::string> built;
-    for (std::string rest = ZONHIT_BUILD_LEVELS; !rest.empty();) {
-        const size_t comma = rest.find(',');
-        built.push_back(rest.substr(0, comma));
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-    }
-    EXPECT_EQ(dispatched, in_code);
-    std::sort(in_code.begin(), in_code.end());
-    std::sort(built.begin(), built.end());
-    EXPECT_EQ(in_code, built) << "cmake/ZonLevels.cmake and zonhit/levels.h disagree";
-}
-
 TEST(PointsPaths, NoVerticesGiveOutsideAndReadNothing) {
     const double px[20] = {}, py[20] = {};
     for (const level& l : levels()) {

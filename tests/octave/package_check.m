@@ -109,7 +109,9 @@ endfunction
 function compile_flags_check (tarball, prefix)
   ## What the package's Makefile would run (make -n): every compile puts
   ## mkoctfile's own CXXFLAGS first, then the project's code generation and
-  ## arithmetic flags, then, for a vector level's file only, its -m flags.
+  ## arithmetic flags, the same for every file (a vector level opens its own
+  ## target region); and it compiles the levels zonhit/levels.h lists for this
+  ## processor.
   dir = [prefix "-unpacked"];
   fresh_dir (dir);
   untar (tarball, dir);
@@ -121,55 +123,52 @@ function compile_flags_check (tarball, prefix)
   [~, dist] = system ("mkoctfile -p CXXFLAGS");
   dist = strtrim (dist);
   ours = "-O2 -fPIC -Wall -Wextra -Wconversion -ffp-contract=off -fno-fast-math";
-  levels = level_flags (fullfile (src, "levels.mk"));
+  levels = listed_levels (src);
   compiles = regexp (plan, 'CXXFLAGS="([^"]*)"\s+\S*mkoctfile -c (\S+)', "tokens");
   if (numel (compiles) < 10)
     error ("package_check: make -n shows %d compiles:\n%s", numel (compiles), plan);
   endif
   compiled_levels = {};
+  all_flags = {};
   for c = compiles
     [flags, file] = deal (c{1}{:});
     [~, base] = fileparts (file);
     if (strncmp (base, "points_", 7))
-      compiled_levels{end+1} = base;
+      compiled_levels{end+1} = base(8:end);
     endif
-    want_level = "";
-    if (isfield (levels, base))
-      want_level = levels.(base);
-    endif
+    all_flags{end+1} = flags;
     after = strtrim (flags(numel (dist) + 1:end));
     if (! strncmp (flags, dist, numel (dist)) || ! strncmp (after, ours, numel (ours))
-        || ! isempty (regexp (after(numel (ours) + 1:end), '-ffast-math|-Ofast|-ffp-contract=(?!off)', "once"))
-        || (! isempty (want_level) && ! strcmp (after(max (1, end - numel (want_level) + 1):end), want_level))
-        || (isempty (want_level) && ! isempty (regexp (after, '\s-m', "once"))))
-      error ("package_check: %s is compiled with\n  %s\nwant mkoctfile's '%s', then '%s ...', then '%s'",
-             file, flags, dist, ours, want_level);
+        || ! isempty (regexp (after(numel (ours) + 1:end), '-ffast-math|-Ofast|-ffp-contract=(?!off)|\s-m', "once")))
+      error ("package_check: %s is compiled with\n  %s\nwant mkoctfile's '%s', then '%s ...', and no -m option",
+             file, flags, dist, ours);
     endif
   endfor
-  if (! isempty (setxor (compiled_levels, fieldnames (levels))))
-    error ("package_check: make compiles the levels {%s}, the table lists {%s}",
-           strjoin (compiled_levels, ", "), strjoin (fieldnames (levels)', ", "));
+  if (numel (unique (all_flags)) != 1)
+    error ("package_check: the files are not all compiled with the same flags:\n%s", strjoin (unique (all_flags), "\n"));
+  endif
+  if (! isempty (setxor (compiled_levels, levels)))
+    error ("package_check: make compiles the levels {%s}, zonhit/levels.h lists {%s}",
+           strjoin (compiled_levels, ", "), strjoin (levels, ", "));
   endif
   confirm_recursive_rmdir (false, "local");
   rmdir (dir, "s");
 endfunction
 
-function levels = level_flags (file)
-  ## The -m flags of each vector level's file that this processor compiles,
-  ## from the build's table of levels in the package (levels.mk), as a struct
-  ## of points_<level> -> flags.
-  [~, machine] = system (sprintf ("%s -dumpmachine", strtrim (nthargout (2, @system, "mkoctfile -p CXX"))));
-  processor = strtok (strtrim (machine), "-");
-  text = fileread (file);
-  names = regexp (text, ['levels_' processor ' \+= (\w+)'], "tokens");
-  levels = struct ();
-  for n = names
-    flags = regexp (text, ['flags_' n{1}{1} ' :=([^\n]*)'], "tokens", "once");
-    levels.(["points_" n{1}{1}]) = strtrim (flags{1});
-  endfor
-  if (isempty (fieldnames (levels)))
-    printf ("%s: no vector level; zonhit tests point by point\n", processor);
+function levels = listed_levels (src)
+  ## The vector levels zonhit/levels.h lists for the processor mkoctfile's
+  ## compiler builds for (preprocessed, it is the list of their names).
+  cxx = strtrim (nthargout (2, @system, "mkoctfile -p CXX"));
+  [status, names] = system (sprintf ("%s -E -P -w -DZONHIT_LIST_LEVELS -x c++ '%s'", cxx,
+                                     fullfile (src, "zonhit", "levels.h")));
+  if (status != 0)
+    error ("package_check: %s cannot read zonhit/levels.h", cxx);
+  endif
+  levels = strsplit (strtrim (names));
+  levels = levels(! cellfun (@isempty, levels));
+  if (isempty (levels))
+    printf ("no vector level for this processor; zonhit tests point by point\n");
   else
-    printf ("%s: zonhit's levels %s\n", processor, strjoin (fieldnames (levels)', ", "));
+    printf ("zonhit's levels %s\n", strjoin (levels, ", "));
   endif
 endfunction

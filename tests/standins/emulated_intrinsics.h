@@ -7,11 +7,11 @@
 //
 // Written from the instructions' documented semantics, lane by lane, and making
 // the same memory accesses as the instruction: a full-width load touches every
-// byte of its width. The
-// arithmetic is one IEEE operation per lane, as the vector instruction makes it
-// (the build keeps every operation unfused). The names and signatures are the
-// intrinsics' own, inside namespace zonhit::emulated; a level source compiled
-// with ZONHIT_EMULATED_INTRINSICS sees them instead of <immintrin.h>'s. The
+// byte of its width. The arithmetic is one IEEE operation per lane, as the
+// vector instruction makes it (the build keeps every operation unfused). The
+// names and signatures are the intrinsics' own, inside namespace
+// zonhit::emulated; the stand-in build of a level finds them through its own
+// <immintrin.h> (immintrin/immintrin.h, which standins.cmake puts first). The
 // test of this header checks every stand-in against the real instruction, bit
 // for bit, wherever the CPU has it.
 //
@@ -20,7 +20,7 @@
 // parentheses, which no such macro expands: the test of this header sees both.
 //
 // A stand-in for an intrinsic a level starts to use must be added here (and to
-// that test); the level's emulated build fails to compile until it is.
+// that test); the level's stand-in build fails to compile until it is.
 #pragma once
 
 #include <cstdint>
