@@ -1,8 +1,9 @@
 ## Copyright (c) 2026 The zon developers
 ## SPDX-License-Identifier: MIT
 
-## make_help (SOURCE, OCTAVE_FILE, MATLAB_FILE): writes a function's two help
-## files from its one help source (help/NAME.help):
+## make_help (SOURCE, OCTAVE_FILE, MATLAB_FILE, CASE_FILE, ...): writes a
+## function's two help files from its one help source (help/NAME.help, read
+## by help_source, which makes its worked examples from the case files):
 ##   OCTAVE_FILE  the Octave help: a Texinfo docstring, then the source's tests
 ##                and demos, then a test for every example that runs it and
 ##                compares what it prints with what the help shows;
@@ -24,39 +25,11 @@
 ## doubles with up to 15 significant digits, in both). An example that shows
 ## a bare display ("ans =" or "name =") stops the build. The Octave help's
 ## tests check every example's output; MATLAB then prints the same.
-function make_help (source, octave_file, matlab_file)
+function make_help (source, octave_file, matlab_file, varargin)
   [~, name] = fileparts (source);
-  text = strrep (fileread (source), "\r", "");
-  parts = regexp (text, '^---(tests)?$', "split", "lineanchors");
-  if (numel (parts) != 3)
-    error ("make_help: %s: want a header, '---', a body, '---tests' and tests", source);
-  endif
-  head = header_fields (parts{1}, source);
-  body = strsplit (regexprep (parts{2}, '^\n|\n$', ""), "\n", "CollapseDelimiters", false);
-  tests = regexprep (parts{3}, '^\n', "");
-
+  [head, body, tests] = help_source (source, varargin);
   write_lines (octave_file, octave_help (name, head, for_host (body, "octave"), tests));
   write_lines (matlab_file, matlab_help (name, head, for_host (body, "matlab")));
-endfunction
-
-function head = header_fields (text, source)
-  head = struct ();
-  for line = strsplit (strtrim (text), "\n")
-    l = line{1};
-    if (isempty (strtrim (l)) || l(1) == "#")
-      continue;
-    endif
-    kv = regexp (l, '^([a-z-]+):\s*(.*)$', "tokens", "once");
-    if (isempty (kv))
-      error ("make_help: %s: not a header line: %s", source, l);
-    endif
-    head.(strrep (kv{1}, "-", "_")) = kv{2};
-  endfor
-  for key = {"usage", "matlab_usage", "summary", "see_also"}
-    if (! isfield (head, key{1}))
-      error ("make_help: %s: no '%s' line", source, strrep (key{1}, "_", "-"));
-    endif
-  endfor
 endfunction
 
 ## The body lines for one host: the other host's blocks and the markers go.
