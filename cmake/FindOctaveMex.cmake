@@ -51,13 +51,13 @@ if(OCTAVE_MKOCTFILE AND OCTAVE_CLI)
   endif()
   find_path(OCTAVE_MEX_INCLUDE_DIR mex.h HINTS "${OCTAVE_OCTINCLUDEDIR}" NO_DEFAULT_PATH)
 
-  # A module of one empty mexFunction, linked by mkoctfile: whatever else it
-  # defines, every MEX file of this Octave must define and export.
+  # A module of one empty mexFunction (common/mex_probe.cc), linked by
+  # mkoctfile: whatever else it defines, every MEX file of this Octave must
+  # define and export.
   set(_zon_probe "${CMAKE_BINARY_DIR}/CMakeFiles/octave-mex-probe")
   file(MAKE_DIRECTORY "${_zon_probe}")
-  file(WRITE "${_zon_probe}/probe.cc"
-       "#include <mex.h>\nvoid mexFunction(int, mxArray**, int, const mxArray**) {}\n")
-  execute_process(COMMAND "${OCTAVE_MKOCTFILE}" --mex -o probe.${OCTAVE_MEXEXT} probe.cc
+  execute_process(COMMAND "${OCTAVE_MKOCTFILE}" --mex -o probe.${OCTAVE_MEXEXT}
+                          "${CMAKE_CURRENT_LIST_DIR}/../common/mex_probe.cc"
                   WORKING_DIRECTORY "${_zon_probe}" RESULT_VARIABLE _zon_rc
                   OUTPUT_VARIABLE _zon_out ERROR_VARIABLE _zon_out)
   find_program(OCTAVE_NM nm)

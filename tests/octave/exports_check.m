@@ -1,21 +1,20 @@
 ## Copyright (c) 2026 The zon developers
 ## SPDX-License-Identifier: MIT
 
-function exports_check (modules)
-  ## exports_check (MODULES): fails unless each module file of the struct
-  ## MODULES (function name -> file) exports exactly mexFunction, its kernel
-  ## and what the Octave at hand puts into every MEX file besides mexFunction:
-  ## the exports of a one-line module that mkoctfile links (from Octave 10 on,
-  ## __octave_mex_soversion__, without which that Octave loads no MEX file).
-  kernels = struct ("zonsurf", "polygon_area", "zonmid", "polygon_centroid",
-                    "zonturn", "clock_wise", "zonhit", "in_polygon");
+function exports_check (folder)
+  ## exports_check (FOLDER): fails unless each module of zon (zon_modules),
+  ## FOLDER/NAME.mex, exports exactly mexFunction, its kernel and what the
+  ## Octave at hand puts into every MEX file besides mexFunction: the exports
+  ## of a module of one empty mexFunction that mkoctfile links
+  ## (common/mex_probe.cc; from Octave 10 on, __octave_mex_soversion__, without
+  ## which that Octave loads no MEX file).
+  top = fullfile (fileparts (mfilename ("fullpath")), "..", "..");
+  kernels = zon_modules ();
   dir = tempname ();
   mkdir (dir);
   unwind_protect
-    fid = fopen (fullfile (dir, "probe.cc"), "w");
-    fprintf (fid, "#include <mex.h>\nvoid mexFunction (int, mxArray**, int, const mxArray**) {}\n");
-    fclose (fid);
-    [status, out] = system (sprintf ("cd '%s' && mkoctfile --mex probe.cc 2>&1 && nm -D --defined-only probe.mex | awk '{print $NF}'", dir));
+    [status, out] = system (sprintf ("cd '%s' && mkoctfile --mex -o probe.mex '%s' 2>&1 && nm -D --defined-only probe.mex | awk '{print $NF}'",
+                                     dir, fullfile (top, "common", "mex_probe.cc")));
   unwind_protect_cleanup
     confirm_recursive_rmdir (false, "local");
     rmdir (dir, "s");
@@ -28,12 +27,13 @@ function exports_check (modules)
     error ("exports_check: Octave %s loads no MEX file without __octave_mex_soversion__", OCTAVE_VERSION);
   endif
   printf ("Octave %s: every MEX file exports %s\n", OCTAVE_VERSION, strjoin ([{"mexFunction"}, required], ", "));
-  for f = fieldnames (modules)'
+  for f = fieldnames (kernels)'
     name = f{1};
-    [~, exports] = system (sprintf ("nm -D --defined-only '%s' | awk '{print $NF}' | sort", modules.(name)));
+    module = fullfile (folder, [name ".mex"]);
+    [~, exports] = system (sprintf ("nm -D --defined-only '%s' | awk '{print $NF}' | sort", module));
     want = strjoin (sort ([{"mexFunction", kernels.(name)}, required]), "\n");
     if (! strcmp (strtrim (exports), want))
-      error ("exports_check: %s exports [%s], expected exactly [%s]", modules.(name),
+      error ("exports_check: %s exports [%s], expected exactly [%s]", module,
              strjoin (strsplit (strtrim (exports), "\n"), " "), strrep (want, "\n", " "));
     endif
     printf ("%s exports exactly %s\n", name, strrep (want, "\n", ", "));

@@ -30,10 +30,7 @@ function package_check (tarball, prefix, reference)
   assert (zonturn ({square, flipud(square)}), [true false]);
   assert (zonhit (square, [0.5 0.5; 2 2]), [true; false]);
 
-  kernels = struct ("zonsurf", "polygon_area", "zonmid", "polygon_centroid",
-                    "zonturn", "clock_wise", "zonhit", "in_polygon");
-  modules = struct ();
-  for f = fieldnames (kernels)'
+  for f = fieldnames (zon_modules ())'
     name = f{1};
     if (! strcmp (which (name)(end-3:end), ".mex"))
       error ("package_check: %s is not the package's module: %s", name, which (name));
@@ -49,9 +46,8 @@ function package_check (tarball, prefix, reference)
       endif
     endfor
     evalc (sprintf ("demo ('%s')", name));  # a demo that fails raises here
-    modules.(name) = which (name);
   endfor
-  exports_check (modules);
+  exports_check (fileparts (which ("zonhit")));
 
   ## lookfor finds each function by the words users search for.
   for w = {"area", "zonsurf"; "centroid", "zonmid"; "orientation", "zonturn";

@@ -36,4 +36,4 @@ list=$(IFS=,; echo "${cases[*]}")
 "${octave[@]}" --eval "addpath('build', '/src/tests/octave'); exit(run_cases($list) > 0)"
 "${octave[@]}" --eval "addpath('build', '/src/tests/octave'); cpu_outputs('compare', '/build/cpu-reference.bin')"
 
-"${octave[@]}" --eval "addpath('/src/tests/octave'); exports_check(struct('zonsurf', 'build/zonsurf.mex', 'zonmid', 'build/zonmid.mex', 'zonturn', 'build/zonturn.mex', 'zonhit', 'build/zonhit.mex'))"
+"${octave[@]}" --eval "addpath('/src/tests/octave'); exports_check('build')"
