@@ -16,3 +16,9 @@ zon_octave_test(octave.package MODULES "${CMAKE_CURRENT_SOURCE_DIR}/octave"
 add_test(NAME package.probe
   COMMAND ${CMAKE_COMMAND} "-DSTAGE=${ZON_PACKAGE_STAGE}/src" "-DWORK=${CMAKE_BINARY_DIR}/package-probe"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_package_probe.cmake")
+
+# The tarball holds what building the modules needs, and nothing of the tests.
+add_test(NAME package.contents
+  COMMAND ${CMAKE_COMMAND} "-DTARBALL=${ZON_PACKAGE_TARBALL}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+          "-DMKOCTFILE=${OCTAVE_MKOCTFILE}" "-DWORK=${CMAKE_BINARY_DIR}/package-contents"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_tarball.cmake")
