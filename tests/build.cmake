@@ -3,8 +3,8 @@
 
 # How the build compiles: at the level it documents, with the licence lines
 # on every source, level code that cannot leak into baseline code, and the
-# prefetch zonhit asks for really in its modules; and every test with a
-# timeout.
+# prefetch zonhit asks for really in its modules; the README's commands the
+# project's own; and every test with a timeout.
 
 # The build compiles at the level it documents (Release: -O2).
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -32,3 +32,7 @@ add_test(NAME prefetch.linux
 add_test(NAME test_timeouts
   COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_timeouts.cmake")
+
+# The README's two commands are the project's own.
+add_test(NAME readme.commands
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/readme_check.sh" "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# readme_check.sh SOURCE BUILD
+# The README's two commands are what the project runs: its test command is
+# the one .ci/run runs, its "Try it" command installs the Octave-only set and
+# builds the Octave-only preset, and that command's Octave part, run on
+# BUILD's modules, prints the areas the README shows after it. (The roots'
+# cmake_check.sh builds that preset from a clone on other Octaves.)
+set -euo pipefail
+source=$1 build=$2
+readme="$source/README.md"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+try=$(grep -m 1 '^    bash scripts/install-deps.sh --octave-only ' "$readme" | sed 's/^    //') ||
+  fail "the README has no Try it command on the Octave-only path"
+full=$(grep -m 1 '^    bash scripts/install-deps.sh && ' "$readme" | sed 's/^    //') ||
+  fail "the README has no test command"
+ci=$(grep -m 1 '^cmake --preset full' "$source/.ci/run")
+[ "$full" = "bash scripts/install-deps.sh && $ci" ] ||
+  fail "the README's test command is not .ci/run's:\n  $full\n  bash scripts/install-deps.sh && $ci"
+case "$try" in
+  'bash scripts/install-deps.sh --octave-only && cmake --preset octave && cmake --build --preset octave -j"$(nproc)" && octave-cli '*) ;;
+  *) fail "the Try it command does not build the Octave-only preset: $try" ;;
+esac
+
+# Its Octave part, on this build's modules, from a folder where
+# addpath('build') finds them.
+octave_part=${try#*&& octave-cli }
+here=$(mktemp -d)
+trap 'rm -rf -- "$here"' EXIT
+ln -s "$build" "$here/build"
+printed=$(cd "$here" && eval "octave-cli $octave_part" 2>/dev/null)
+shown=$(awk '/^    areas =$/ { on = 1 } on && /^$/ && seen { exit } on { print; if ($0 ~ /[0-9]/) seen = 1 }' "$readme")
+[ -n "$shown" ] || fail "the README shows no areas after its Try it command"
+normal() { sed 's/^ *//; s/ *$//' | grep -v '^$'; }
+[ "$(normal <<<"$printed" | grep -A 100 '^areas =$')" = "$(normal <<<"$shown")" ] ||
+  fail "the Try it command printed\n$printed\nwhere the README shows\n$shown"
+echo "the README's commands: the test command is .ci/run's; Try it prints the areas it shows"
