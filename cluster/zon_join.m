@@ -1,5 +1,5 @@
 function out = zon_join(folder)
-%ZON_JOIN  Join the chunks' results of a zon job into the one call's result.
+%ZON_JOIN  Join a zon job's results into the one call's result.
 %   OUT = ZON_JOIN(FOLDER) reads the results that ZON_CHUNK wrote for the
 %   job ZON_SPLIT wrote to FOLDER and joins them, in order, into exactly
 %   what the one call gives: the same class, size and bits.

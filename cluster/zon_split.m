@@ -1,5 +1,5 @@
 function n = zon_split(folder, name, varargin)
-%ZON_SPLIT  Split one zon call into chunk files, to run on many machines.
+%ZON_SPLIT  Split a zon call into chunk files for many machines.
 %   N = ZON_SPLIT(FOLDER, 'zonhit', POLYGON, POINTS, ROWS) writes the call
 %   zonhit(POLYGON, POINTS) to FOLDER as N chunks of at most ROWS points
 %   each (every chunk holds the whole polygon), and returns N.

@@ -75,18 +75,15 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
     endfor
   endfor
 
-  ## Every .m file: help of at most 76 columns (the H1 line aside, the H1
-  ## lines Contents.m lists, and the %! lines of Octave's tests, which no help
-  ## shows), and no Octave-only syntax in its code.
+  ## Every .m file: help of at most 76 columns, its H1 line and the lines of
+  ## Contents.m included (but for the %! lines of Octave's tests, which no
+  ## help shows), and no Octave-only syntax in its code.
   for f = want(! cellfun (@isempty, regexp (want, '[.]m$')))
     file = fullfile (unpacked, f{1});
     lines = regexprep (strsplit (fileread (file), "\n"), '\r$', "");
     comment = ! cellfun (@isempty, regexp (lines, '^\s*%', "once"));
-    listed = ! cellfun (@isempty, regexp (lines, '^%\s+\w+\s+- \S', "once"));
     tests = strncmp (lines, "%!", 2);
-    h1 = find (comment, 1);
-    wide = find (comment & cellfun (@numel, lines) > 76 & ! listed & ! tests);
-    wide(wide == h1) = [];
+    wide = find (comment & cellfun (@numel, lines) > 76 & ! tests);
     if (! isempty (wide))
       error ("matlab_check: %s has help lines wider than 76 columns:\n%s", f{1}, strjoin (lines(wide), "\n"));
     endif
