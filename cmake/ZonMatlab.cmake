@@ -41,7 +41,9 @@ add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
 
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"
     "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE")
-# Made anew at every build (the modules come from a sub-build that always runs).
+# Made anew at every build, which takes under a second: the modules are the
+# Windows sub-build's outputs, which this build does not track file by file
+# (the sub-build itself is built again only when its inputs change).
 add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
