@@ -76,8 +76,32 @@ elseif(ZON_HOST STREQUAL "matlab")
     endforeach()
     add_custom_target(zon_imports DEPENDS ${ZON_HOST_LIBRARIES})
   else()
-    set(ZON_MODULE_SUFFIX ".mex")
-    set(ZON_HOST_LIBRARIES standin_mx standin_mex)
+    # Linux x86-64: .mexa64 files, which MATLAB on Linux loads, linked against
+    # libmx.so and libmex.so by those names: here against stubs made from our
+    # lists of the calls we use (libmx.def, libmex.def), which define those
+    # symbols for the linker and nothing else and are never shipped; at run
+    # time MATLAB's own libraries are found, or our stand-in host's in the tests.
+    set(ZON_MODULE_SUFFIX ".mexa64")
+    set(ZON_HOST_LIBRARIES "")
+    foreach(lib mx mex)
+      file(STRINGS "${ZON_COMMON_DIR}/lib${lib}.def" calls REGEX "^    [A-Za-z_0-9]+$")
+      list(TRANSFORM calls STRIP)
+      list(TRANSFORM calls PREPEND "extern \"C\" void ")
+      list(TRANSFORM calls APPEND "() {}")
+      list(JOIN calls "\n" calls)
+      set(stub "${CMAKE_BINARY_DIR}/stubs/lib${lib}.cc")
+      file(CONFIGURE OUTPUT "${stub}" CONTENT "// The calls of common/lib${lib}.def, for the linker only.\n${calls}\n")
+      add_library(zon_stub_${lib} SHARED "${stub}")
+      set_target_properties(zon_stub_${lib} PROPERTIES OUTPUT_NAME ${lib}
+                            LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stubs")
+      list(APPEND ZON_MODULE_LIBRARIES zon_stub_${lib})
+    endforeach()
+    if(NOT ZON_SANITIZE AND NOT ZON_FUZZ)
+      # Nothing of this machine's C++ runtime (the modules need none, and
+      # MATLAB brings an older one of its own), every symbol resolved at link
+      # time, no library linked that is not used, and stripped.
+      set(ZON_MODULE_LINK_OPTIONS -static-libstdc++ -static-libgcc -Wl,--as-needed -Wl,-z,defs -s)
+    endif()
   endif()
 else()
   message(FATAL_ERROR "Unknown ZON_HOST '${ZON_HOST}'")
@@ -139,8 +163,10 @@ function(zon_add_module name)
   add_library(${name} MODULE)
   zon_strict(${name})
   target_link_libraries(${name} PRIVATE ${name}_code ${name}_kernel zon_common ${ZON_MODULE_LIBRARIES})
+  # No run path of the build's folders: the host's libraries are found where
+  # the host has them.
   set_target_properties(${name} PROPERTIES
-    PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}"
+    PREFIX "" SUFFIX "${ZON_MODULE_SUFFIX}" SKIP_BUILD_RPATH ON
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   target_link_options(${name} PRIVATE ${ZON_MODULE_LINK_OPTIONS})
   if(WIN32)

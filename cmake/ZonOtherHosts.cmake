@@ -3,9 +3,11 @@
 
 # The other builds of the same sources, as sub-builds of the Octave build so that
 # `cmake --build build` builds, and the test suite tests, every one of them:
-#   build/standin       native Linux modules for our stand-in MATLAB host
+#   build/linux         the Linux x86-64 .mexa64 modules for MATLAB
+#   build/standin-linux our stand-in MATLAB host (libmx.so, libmex.so) and its
+#                       runner, which runs the .mexa64 modules for the tests
 #   build/windows       the Windows x64 .mexw64 modules (what MATLAB users get is
-#                       assembled from them in build/matlab, see ZonMatlab.cmake)
+#                       assembled from both in build/matlab, see ZonMatlab.cmake)
 #   build/standin-windows  the stand-in host as libmx.dll and libmex.dll, and its
 #                       runner, which runs the modules under Wine for the tests
 #   build/asan-octave   the Octave modules under AddressSanitizer and UBSan
@@ -36,7 +38,8 @@ function(zon_subbuild name dir)
   ExternalProject_Add_StepDependencies(${name} build ${ZON_SUBBUILD_INPUTS})
 endfunction()
 
-zon_subbuild(zon_standin standin -DZON_HOST=matlab -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+zon_subbuild(zon_linux linux -DZON_HOST=matlab -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+             "-DZON_STANDIN_DIR=${CMAKE_BINARY_DIR}/standin-linux")
 zon_subbuild(zon_asan_standin asan-standin -DZON_HOST=matlab -DZON_SANITIZE=ON
              -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
 zon_subbuild(zon_asan_octave asan-octave -DZON_HOST=octave -DZON_SANITIZE=ON -DZON_OTHER_HOSTS=OFF

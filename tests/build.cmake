@@ -22,11 +22,11 @@ add_test(NAME exports.vector_levels
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_level_objects.cmake")
 
 # Where zonhit asks for prefetching, its built modules hold the instructions:
-# the Octave module, the stand-in host's (plain and sanitized); the Windows one
-# is checked in windows.cmake.
+# the Octave module (plain and sanitized), MATLAB's for Linux, and the
+# sanitized stand-in flavour's; the Windows one is checked in matlab.cmake.
 add_test(NAME prefetch.linux
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/zonhit -DOBJDUMP=${ZON_OBJDUMP}
-          "-DMODULES=$<TARGET_FILE:zonhit>;${CMAKE_BINARY_DIR}/asan-octave/zonhit.${OCTAVE_MEXEXT};${CMAKE_BINARY_DIR}/standin/zonhit.mex;${CMAKE_BINARY_DIR}/asan-standin/zonhit.mex"
+          "-DMODULES=$<TARGET_FILE:zonhit>;${CMAKE_BINARY_DIR}/asan-octave/zonhit.${OCTAVE_MEXEXT};${CMAKE_BINARY_DIR}/linux/zonhit.mexa64;${CMAKE_BINARY_DIR}/asan-standin/zonhit.mexa64"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_prefetch.cmake")
 
 add_test(NAME test_timeouts

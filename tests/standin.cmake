@@ -2,23 +2,21 @@
 # SPDX-License-Identifier: MIT
 
 # The MATLAB flavour (every product rounded on its own) in our stand-in host,
-# natively and under AddressSanitizer and UBSan, over every shared case, and
+# under AddressSanitizer and UBSan over every case table it holds to, and
 # built by clang, with zonhit's path tests; and a bounded fuzzing run of every
-# gateway.
+# gateway. (The MATLAB modules themselves, as users get them, are run in
+# matlab.cmake.)
 foreach(pair IN LISTS ZON_MODULE_KERNELS)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 module)
   list(GET pair 1 kernel)
-  add_test(NAME standin.${module}
-    COMMAND "${CMAKE_BINARY_DIR}/standin/standin_runner" "${CMAKE_BINARY_DIR}/standin/${module}.mex"
-            ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   add_test(NAME sanitized.standin.${module}
     COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner"
-            "${CMAKE_BINARY_DIR}/asan-standin/${module}.mex" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
+            "${CMAKE_BINARY_DIR}/asan-standin/${module}.mexa64" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   set_tests_properties(sanitized.standin.${module} PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
   if(TARGET zon_clang)
     add_test(NAME clang.standin.${module}
-      COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" "${CMAKE_BINARY_DIR}/clang/${module}.mex"
+      COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" "${CMAKE_BINARY_DIR}/clang/${module}.mexa64"
               ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   endif()
   # From the committed seeds alone, each run in a working corpus made anew in
