@@ -1,22 +1,25 @@
 # Copyright (c) 2026 The zon developers
 # SPDX-License-Identifier: MIT
 
-# What MATLAB users get, assembled from the Windows sub-build:
-#   build/matlab/                          the four .mexw64 modules, their help
-#                                          files, Contents.m, zon_selftest.m,
-#                                          the functions for many machines and
-#                                          their job script, INSTALL.txt and
-#                                          LICENSE,
-#                                          and nothing else (the stand-in host
-#                                          the tests run them in is in
-#                                          build/standin-windows/)
-#   build/zon-<version>-matlab-win64.zip   the same files under a folder zon/
+# What MATLAB users get, for Windows x64 and Linux x86-64 alike, assembled
+# from the Windows and the Linux sub-builds, as one folder for both platforms
+# (MATLAB loads the .mexw64 files on Windows, the .mexa64 files on Linux):
+#   build/matlab/                    the four .mexw64 and the four .mexa64
+#                                    modules, their help files, Contents.m,
+#                                    zon_selftest.m, the functions for many
+#                                    machines and their job script,
+#                                    INSTALL.txt and LICENSE, and nothing else
+#                                    (the stand-in hosts the tests run them in
+#                                    are in build/standin-windows/ and
+#                                    build/standin-linux/)
+#   build/zon-<version>-matlab.zip   the same files under a folder zon/
 set(ZON_MATLAB_DIR "${CMAKE_BINARY_DIR}/matlab")
-set(ZON_MATLAB_ZIP "${CMAKE_BINARY_DIR}/zon-${PROJECT_VERSION}-matlab-win64.zip")
+set(ZON_MATLAB_ZIP "${CMAKE_BINARY_DIR}/zon-${PROJECT_VERSION}-matlab.zip")
 set(ZON_MATLAB_FILES_DIR "${CMAKE_BINARY_DIR}/matlab-files")
 set(ZON_MATLAB_MODULES "")
 foreach(module IN LISTS ZON_FUNCTIONS)
-  list(APPEND ZON_MATLAB_MODULES "${CMAKE_BINARY_DIR}/windows/${module}.mexw64")
+  list(APPEND ZON_MATLAB_MODULES "${CMAKE_BINARY_DIR}/windows/${module}.mexw64"
+       "${CMAKE_BINARY_DIR}/linux/${module}.mexa64")
 endforeach()
 
 configure_file(package/matlab/INSTALL.in "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" @ONLY NEWLINE_STYLE CRLF)
@@ -42,8 +45,8 @@ add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"
     "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE")
 # Made anew at every build, which takes under a second: the modules are the
-# Windows sub-build's outputs, which this build does not track file by file
-# (the sub-build itself is built again only when its inputs change).
+# sub-builds' outputs, which this build does not track file by file (a
+# sub-build itself is built again only when its inputs change).
 add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
@@ -54,6 +57,6 @@ add_custom_target(matlab-zip ALL
           "${CMAKE_COMMAND}" -E tar cf "${ZON_MATLAB_ZIP}" --format=zip zon
   DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES}
   BYPRODUCTS "${ZON_MATLAB_ZIP}"
-  COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab-win64.zip"
+  COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab.zip"
   VERBATIM)
-add_dependencies(matlab-zip zon_windows help_files)
+add_dependencies(matlab-zip zon_windows zon_linux help_files)

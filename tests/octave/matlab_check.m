@@ -4,16 +4,18 @@
 function matlab_check (zip, unpacked, folder, build, version, objdump)
   ## matlab_check (ZIP, UNPACKED, FOLDER, BUILD, VERSION, OBJDUMP): what MATLAB
   ## users get. The zip holds exactly the deliverables under zon/, and so does
-  ## FOLDER (build/matlab); every module in the unpacked zip (UNPACKED) carries
-  ## the project's VERSION in its version resource, with product, description
-  ## and copyright, and no debug sections; every help file is MATLAB's kind
+  ## FOLDER (build/matlab): the modules for Windows (.mexw64) and for Linux
+  ## (.mexa64) side by side; every Windows module in the unpacked zip
+  ## (UNPACKED) carries the project's VERSION in its version resource, with
+  ## product, description and copyright, and no debug sections (the Linux
+  ## modules' ELF is check_elf.cmake's); every help file is MATLAB's kind
   ## (only % comments, the H1 line first) and shows the same examples, with
   ## the same outputs, as the Octave help in BUILD; Contents.m lists all four;
   ## every .m file has help of at most 76 columns and no Octave-only syntax.
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
   many_machines = {"zon_split.m", "zon_chunk.m", "zon_join.m", "zon_job.sh"};
-  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".m"), many_machines, ...
+  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
                 {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
 
   [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));

@@ -4,12 +4,15 @@
 // Runs the behaviour cases against one module built for the MATLAB interface,
 // loaded into our stand-in host the way the host loads it:
 //
-//   standin_runner MODULE-FILE NAME KERNEL CASES-FILE...
+//   standin_runner [--outputs FILE] MODULE-FILE NAME KERNEL CASES-FILE...
 //
 // First checks the module's exports: mexFunction and mexfilerequiredapiversion
 // are there, the release stamp writes 131450 and 0 whatever the ints held, and
 // the kernel KERNEL is not visible. Then runs every case of NAME in the files
-// and closes with "N passed, N failed".
+// and closes with "N passed, N failed". With --outputs, it also writes to FILE
+// what each case's call gave, one line per case: the error text, or the
+// result's class, dimensions and every element's bits, so that two builds'
+// files can be compared byte for byte.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -200,8 +203,28 @@ std::string compare(const mxArray* want, const mxArray* got, double ulps) {
     return "";
 }
 
-// Runs one case line; empty when it passes.
-std::string run_case(mex_entry* entry, const std::vector<std::string>& fields) {
+// What a call gave, as one line of --outputs: "! text", or the class, the
+// dimensions and each element's bits in hexadecimal.
+std::string described(int failed, const char* message, const mxArray* out) {
+    if (failed) return std::string("! ") + message;
+    if (out == nullptr) return "no output";
+    std::string d = std::to_string(int(standin_class_of(out))) + " " + shape(out);
+    const std::size_t n = mxGetNumberOfElements(out);
+    for (std::size_t i = 0; i < n; ++i) {
+        char buf[24];
+        if (standin_class_of(out) == standin_logical)
+            std::snprintf(buf, sizeof buf, " %u", unsigned{static_cast<const unsigned char*>(mxGetData(out))[i]});
+        else
+            std::snprintf(buf, sizeof buf, " %016llx",
+                          static_cast<unsigned long long>(bits(static_cast<const double*>(mxGetData(out))[i])));
+        d += buf;
+    }
+    return d;
+}
+
+// Runs one case line; empty when it passes. What the call gave goes to
+// *record where it is given.
+std::string run_case(mex_entry* entry, const std::vector<std::string>& fields, std::string* record) {
     std::vector<array> inputs;
     for (std::size_t f = 2; f + 1 < fields.size(); ++f) inputs.push_back(parse(fields[f]));
     std::vector<const mxArray*> prhs;
@@ -212,6 +235,7 @@ std::string run_case(mex_entry* entry, const std::vector<std::string>& fields) {
     const int nrhs = static_cast<int>(inputs.size());
     const int failed = standin_call(entry, 1, plhs, nrhs, prhs.data(), &message);
     array out(plhs[0]);
+    if (record != nullptr) *record = described(failed, message, out.get());
     const std::string& expect = fields.back();
     if (expect.rfind("! ", 0) == 0) {
         const std::string want = expect.substr(2);
@@ -234,8 +258,19 @@ std::string run_case(mex_entry* entry, const std::vector<std::string>& fields) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "wb": the same bytes on every platform, no line ends of Windows.
+    std::FILE* outputs = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--outputs") == 0) {
+        outputs = std::fopen(argv[2], "wb");
+        if (outputs == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s MODULE-FILE NAME KERNEL CASES-FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--outputs FILE] MODULE-FILE NAME KERNEL CASES-FILE...\n", argv[0]);
         return 2;
     }
     const std::string name = argv[2];
@@ -281,16 +316,24 @@ int main(int argc, char** argv) {
             if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
             const std::vector<std::string> fields = split(line, " | ");
             if (fields.size() < 3 || fields[0] != name) continue;
-            std::string problem;
+            std::string problem, record;
             try {
-                problem = run_case(entry, fields);
+                problem = run_case(entry, fields, outputs != nullptr ? &record : nullptr);
             } catch (const parse_error& e) {
                 problem = "malformed case: " + e.what;
+            }
+            if (outputs != nullptr) {
+                // The case file by its name alone: the two runs see it by different paths.
+                const std::string path = argv[f];
+                const std::size_t slash = path.find_last_of("/\\");
+                std::fprintf(outputs, "%s:%d %s\n", path.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
+                             lineno, record.c_str());
             }
             verdict(problem.empty(), std::string(argv[f]) + ":" + std::to_string(lineno) + ": " +
                                          fields[1] + "\n  " + problem);
         }
     }
     std::printf("%d passed, %d failed\n", passed, failed);
+    if (outputs != nullptr) std::fclose(outputs);
     return failed == 0 ? 0 : 1;
 }

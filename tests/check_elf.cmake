@@ -1,0 +1,73 @@
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# cmake -DMODULE=<name>.mexa64 -DREADELF=<readelf> -DOBJDUMP=<objdump> -P check_elf.cmake
+# A module as MATLAB on Linux x86-64 loads it, in the MATLAB users run, which
+# bring their own, older C++ runtime and run on older systems than this one:
+# an x86-64 ELF shared object that needs libmx.so and libmex.so (by those
+# names), libc.so.6 and libm.so.6 at most, nothing of a C++ runtime
+# (libstdc++, libgcc_s), no run path, no GLIBC_ symbol version above 2.17;
+# that exports exactly mexFunction and mexfilerequiredapiversion; stripped.
+cmake_minimum_required(VERSION 3.25)
+set(problems "")
+execute_process(COMMAND "${READELF}" -h -d -S -W "${MODULE}" OUTPUT_VARIABLE elf RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} cannot read ${MODULE}")
+endif()
+if(NOT elf MATCHES "Type: +DYN" OR NOT elf MATCHES "Machine: +Advanced Micro Devices X86-64")
+  string(APPEND problems "\n  not an x86-64 ELF shared object")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[([^]]+)\\]" needed_lines "${elf}")
+set(needed "")
+foreach(line IN LISTS needed_lines)
+  string(REGEX REPLACE ".*\\[([^]]+)\\].*" "\\1" lib "${line}")
+  list(APPEND needed "${lib}")
+  if(NOT lib MATCHES "^(libmx[.]so|libmex[.]so|libc[.]so[.]6|libm[.]so[.]6)$")
+    string(APPEND problems "\n  needs ${lib}")
+  endif()
+endforeach()
+foreach(lib IN ITEMS libmx.so libmex.so)
+  if(NOT lib IN_LIST needed)
+    string(APPEND problems "\n  does not need ${lib}")
+  endif()
+endforeach()
+if(elf MATCHES "\\((RPATH|RUNPATH)\\)")
+  string(APPEND problems "\n  has a run path")
+endif()
+if(elf MATCHES " [.]symtab " OR elf MATCHES " [.]debug_")
+  string(APPEND problems "\n  is not stripped")
+endif()
+
+execute_process(COMMAND "${OBJDUMP}" -T "${MODULE}" OUTPUT_VARIABLE dynsyms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${MODULE}")
+endif()
+string(REGEX MATCHALL "[\n][^\n]*" lines "${dynsyms}")
+set(exported "")
+set(newest "0")
+foreach(line IN LISTS lines)
+  if(line MATCHES "(GLIBCXX|CXXABI|GCC)_[0-9.]+")
+    string(APPEND problems "\n  needs the C++ runtime: ${line}")
+  endif()
+  if(line MATCHES "GLIBC_([0-9]+([.][0-9]+)+)")
+    if(CMAKE_MATCH_1 VERSION_GREATER newest)
+      set(newest "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  # Defined, global: in a section (not *UND*), with the g flag.
+  if(line MATCHES "^[\n][0-9a-f]+ g +[A-Za-z ]*[.]text[^\n]* ([A-Za-z_0-9]+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(newest VERSION_GREATER 2.17)
+  string(APPEND problems "\n  needs GLIBC_${newest}, newer than 2.17")
+endif()
+list(SORT exported)
+if(NOT exported STREQUAL "mexFunction;mexfilerequiredapiversion")
+  string(APPEND problems "\n  exports [${exported}], not exactly mexFunction and mexfilerequiredapiversion")
+endif()
+
+if(problems)
+  message(FATAL_ERROR "${MODULE}:${problems}")
+endif()
+message(STATUS "${MODULE}: needs [${needed}], symbol versions up to GLIBC_${newest}, exports [${exported}], stripped")
