@@ -34,7 +34,9 @@ function n = zon_split(folder, name, varargin)
 %     inside = zon_join(folder);
 %     disp(size(inside))   % 1000 1
 %
-%   This is plain code for Octave and MATLAB alike.
+%   This is plain code for Octave and MATLAB alike: on a Linux cluster the
+%   job script runs the chunks in MATLAB too (ZON_MATLAB, matlab -batch),
+%   with zon's folder on MATLABPATH.
 %
 %   See also zon_chunk, zon_join, zonhit, zonsurf, zonmid, zonturn.
 
