@@ -284,5 +284,11 @@ cluster_stop() {
     echo "cluster: processes left after teardown:$left" >&2
     return 1
   fi
+  # The namespaces lived as long as a process of theirs did, and their links
+  # and mounts with them; none was ever in the root namespace.
+  if ! (cluster_check_root_namespace) || grep -qF " $cluster_dir" /proc/self/mountinfo; then
+    echo "cluster: a link, an address or a mount of the cluster is left in the root namespace" >&2
+    return 1
+  fi
   echo "cluster: torn down; no daemon, namespace, link or mount left"
 }
