@@ -155,11 +155,9 @@ function(zon_add_module name)
   add_library(${name}_code OBJECT "${gateway}" ${ZON_HOST_SOURCES})
   zon_strict(${name}_code)
   target_link_libraries(${name}_code PUBLIC zon_common)
-  add_library(${name}_kernel OBJECT ${sources} ${arg_SOURCES})
-  zon_strict(${name}_kernel)
-  target_link_libraries(${name}_kernel PUBLIC zon_common)
-  target_include_directories(${name}_kernel PUBLIC "${CMAKE_SOURCE_DIR}/${name}")
-  set(ZON_KERNEL_SOURCES_${name} ${sources} ${arg_SOURCES} PARENT_SCOPE)
+  set(ZON_KERNEL_SOURCES_${name} ${sources} ${arg_SOURCES})
+  zon_kernel_objects(${name}_kernel ${name})
+  set(ZON_KERNEL_SOURCES_${name} ${ZON_KERNEL_SOURCES_${name}} PARENT_SCOPE)  # for the tests' copies
   add_library(${name} MODULE)
   zon_strict(${name})
   target_link_libraries(${name} PRIVATE ${name}_code ${name}_kernel zon_common ${ZON_MODULE_LIBRARIES})
@@ -195,10 +193,10 @@ function(zon_add_module name)
   endif()
 endfunction()
 
-# zon_kernel_copy(<target> <module> [OPTIONS <flags>...]): the module's kernel
-# once more, as an object library with more compile options (the tests'
-# sanitized copies).
-function(zon_kernel_copy target module)
+# zon_kernel_objects(<target> <module> [OPTIONS <flags>...]): the module's
+# kernel as an object library: <module>_kernel, which the module links, and
+# copies with more compile options (the tests' sanitized ones).
+function(zon_kernel_objects target module)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "OPTIONS")
   add_library(${target} OBJECT ${ZON_KERNEL_SOURCES_${module}})
   zon_strict(${target})

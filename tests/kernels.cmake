@@ -25,7 +25,7 @@ gtest_discover_tests(kernel_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
 include(path_tests.cmake)
 gtest_discover_tests(points_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
-zon_kernel_copy(zonhit_kernel_sanitized zonhit OPTIONS ${ZON_SANITIZER_FLAGS})
+zon_kernel_objects(zonhit_kernel_sanitized zonhit OPTIONS ${ZON_SANITIZER_FLAGS})
 zonhit_standin_levels(zonhit_standins_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
 zon_path_test(points_tests_sanitized points_test.cc emulated_intrinsics_test.cc
               LIBRARIES zonhit_kernel_sanitized zonhit_standins_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
@@ -38,7 +38,7 @@ gtest_discover_tests(points_tests_sanitized TEST_PREFIX sanitized.kernels. DISCO
 # The top of the point count (kernels/big_k_test.cc), by this build's compiler,
 # under UBSan, and by clang (its sub-build): each one test of all paths, which
 # holds its 2 GiB of flags one call at a time. Minutes each; label bigk.
-zon_kernel_copy(zonhit_kernel_ubsan zonhit OPTIONS ${ZON_UBSAN_FLAGS})
+zon_kernel_objects(zonhit_kernel_ubsan zonhit OPTIONS ${ZON_UBSAN_FLAGS})
 zonhit_standin_levels(zonhit_standins_ubsan OPTIONS ${ZON_UBSAN_FLAGS})
 zon_path_test(big_k_tests_ubsan big_k_test.cc LIBRARIES zonhit_kernel_ubsan zonhit_standins_ubsan
               OPTIONS ${ZON_UBSAN_FLAGS})

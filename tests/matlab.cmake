@@ -57,10 +57,8 @@ else()
                   "Install it with: apt-get install wine64")
 endif()
 
-foreach(pair IN LISTS ZON_MODULE_KERNELS)
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 module)
-  list(GET pair 1 kernel)
+foreach(module IN LISTS ZON_MODULES)
+  set(kernel ${ZON_KERNEL_${module}})
   add_test(NAME windows.exports.${module}
     COMMAND ${CMAKE_COMMAND} -DMODULE=${ZON_UNPACKED_FOLDER}/${module}.mexw64
             -DOBJDUMP=${ZON_MINGW_OBJDUMP} -P "${CMAKE_CURRENT_SOURCE_DIR}/check_pe.cmake")

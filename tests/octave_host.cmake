@@ -27,10 +27,8 @@ add_custom_target(agreement ALL DEPENDS ${ZON_AGREEMENT_CASES})
 
 # Each module exports exactly mexFunction, its kernel and what this Octave
 # wants of every MEX file.
-foreach(pair IN LISTS ZON_MODULE_KERNELS)
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 module)
-  list(GET pair 1 kernel)
+foreach(module IN LISTS ZON_MODULES)
+  set(kernel ${ZON_KERNEL_${module}})
   add_test(NAME exports.${module}
     COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}>
             "-DEXPECTED=mexFunction;${kernel};${OCTAVE_MEX_REQUIRED_EXPORTS}"

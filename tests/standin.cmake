@@ -6,10 +6,8 @@
 # built by clang, with zonhit's path tests; and a bounded fuzzing run of every
 # gateway. (The MATLAB modules themselves, as users get them, are run in
 # matlab.cmake.)
-foreach(pair IN LISTS ZON_MODULE_KERNELS)
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 module)
-  list(GET pair 1 kernel)
+foreach(module IN LISTS ZON_MODULES)
+  set(kernel ${ZON_KERNEL_${module}})
   add_test(NAME sanitized.standin.${module}
     COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner"
             "${CMAKE_BINARY_DIR}/asan-standin/${module}.mexa64" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
