@@ -7,7 +7,7 @@
 # an x86-64 ELF shared object that needs libmx.so and libmex.so (by those
 # names), libc.so.6 and libm.so.6 at most, nothing of a C++ runtime
 # (libstdc++, libgcc_s), no run path, no GLIBC_ symbol version above 2.17;
-# that exports exactly mexFunction and mexfilerequiredapiversion; stripped.
+# stripped. (What it exports is check_exports.cmake's.)
 cmake_minimum_required(VERSION 3.25)
 set(problems "")
 execute_process(COMMAND "${READELF}" -h -d -S -W "${MODULE}" OUTPUT_VARIABLE elf RESULT_VARIABLE rc)
@@ -43,7 +43,6 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} cannot read ${MODULE}")
 endif()
 string(REGEX MATCHALL "[\n][^\n]*" lines "${dynsyms}")
-set(exported "")
 set(newest "0")
 foreach(line IN LISTS lines)
   if(line MATCHES "(GLIBCXX|CXXABI|GCC)_[0-9.]+")
@@ -54,20 +53,12 @@ foreach(line IN LISTS lines)
       set(newest "${CMAKE_MATCH_1}")
     endif()
   endif()
-  # Defined, global: in a section (not *UND*), with the g flag.
-  if(line MATCHES "^[\n][0-9a-f]+ g +[A-Za-z ]*[.]text[^\n]* ([A-Za-z_0-9]+)$")
-    list(APPEND exported "${CMAKE_MATCH_1}")
-  endif()
 endforeach()
 if(newest VERSION_GREATER 2.17)
   string(APPEND problems "\n  needs GLIBC_${newest}, newer than 2.17")
-endif()
-list(SORT exported)
-if(NOT exported STREQUAL "mexFunction;mexfilerequiredapiversion")
-  string(APPEND problems "\n  exports [${exported}], not exactly mexFunction and mexfilerequiredapiversion")
 endif()
 
 if(problems)
   message(FATAL_ERROR "${MODULE}:${problems}")
 endif()
-message(STATUS "${MODULE}: needs [${needed}], symbol versions up to GLIBC_${newest}, exports [${exported}], stripped")
+message(STATUS "${MODULE}: needs [${needed}], symbol versions up to GLIBC_${newest}, stripped")

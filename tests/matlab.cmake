@@ -65,8 +65,12 @@ foreach(module IN LISTS ZON_MODULES)
   set_tests_properties(windows.exports.${module} PROPERTIES FIXTURES_REQUIRED matlab_unpacked)
   add_test(NAME linux.exports.${module}
     COMMAND ${CMAKE_COMMAND} -DMODULE=${ZON_UNPACKED_FOLDER}/${module}.mexa64
+            "-DEXPECTED=mexFunction;mexfilerequiredapiversion" -DNM=${ZON_NM}
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/check_exports.cmake")
+  add_test(NAME linux.elf.${module}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${ZON_UNPACKED_FOLDER}/${module}.mexa64
             -DREADELF=${ZON_READELF} -DOBJDUMP=${ZON_OBJDUMP} -P "${CMAKE_CURRENT_SOURCE_DIR}/check_elf.cmake")
-  set_tests_properties(linux.exports.${module} PROPERTIES FIXTURES_REQUIRED matlab_unpacked)
+  set_tests_properties(linux.exports.${module} linux.elf.${module} PROPERTIES FIXTURES_REQUIRED matlab_unpacked)
   # The module by a path, from the unpacked folder; the host's libraries
   # beside the runner (and found by it). Each run writes what every case gave.
   add_test(NAME linux.${module}
