@@ -21,7 +21,6 @@
 // carry a label of their own (bigk), so that they can be run alone.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -29,46 +28,36 @@
 #include <string>
 #include <vector>
 
+#include "fenced.h"
 #include "levels.h"
 #include "points.h"
 
 namespace {
 
-// count elements of T ending right before a page with no access; untouched,
-// they read as zeros. Huge pages where the kernel offers them: reading 16 GiB
-// of zeros then takes thousands of faults, not millions.
+// count elements of T ending right before a page with no access (fenced.h),
+// with no memory reserved behind them; untouched, they read as zeros. Huge
+// pages where the kernel offers them: reading 16 GiB of zeros then takes
+// thousands of faults, not millions.
 template <class T>
 class unbacked {
   public:
-    explicit unbacked(std::size_t count, int protection) {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = count * sizeof(T);
-        length_ = (bytes + page - 1) / page * page + page;
-        base_ = mmap(nullptr, length_, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (base_ == MAP_FAILED) {
-            base_ = nullptr;
-            return;
-        }
-        madvise(base_, length_ - page, MADV_HUGEPAGE);  // a hint; without it, only slower
-        char* fence = static_cast<char*>(base_) + length_ - page;
-        if (mprotect(fence, page, PROT_NONE) != 0) std::abort();
-        end_ = reinterpret_cast<T*>(fence);
+    explicit unbacked(std::size_t count, int protection)
+        : map_(map_fenced(count * sizeof(T), protection, MAP_NORESERVE)) {
+        if (mapped()) madvise(map_.base, map_.usable(), MADV_HUGEPAGE);  // a hint; without it, only slower
     }
     ~unbacked() {
-        if (base_ != nullptr) munmap(base_, length_);
+        if (mapped()) munmap(map_.base, map_.length);
     }
     unbacked(const unbacked&) = delete;
     unbacked& operator=(const unbacked&) = delete;
-    bool mapped() const { return base_ != nullptr; }
+    bool mapped() const { return map_.base != nullptr; }
     // The last n elements, which end at the fence.
-    T* last(std::size_t n) const { return end_ - n; }
+    T* last(std::size_t n) const { return reinterpret_cast<T*>(map_.fence) - n; }
     // Every page back to zeros (flags written by the call before).
-    void clear() { madvise(base_, length_ - static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), MADV_DONTNEED); }
+    void clear() { madvise(map_.base, map_.usable(), MADV_DONTNEED); }
 
   private:
-    void* base_ = nullptr;
-    std::size_t length_ = 0;
-    T* end_ = nullptr;
+    fenced_mapping map_;
 };
 
 // The number of flags among the first n that are not 1, eight at a time.

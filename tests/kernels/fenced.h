@@ -26,6 +26,27 @@
 #endif
 #endif
 
+// A private anonymous mapping (with `flags` besides) of at least `bytes`
+// bytes, then one page with no access at `fence`: data that ends at the fence
+// cannot be read or written past. base is null where it cannot be mapped.
+struct fenced_mapping {
+    void* base = nullptr;
+    std::size_t length = 0;
+    char* fence = nullptr;
+    std::size_t usable() const { return static_cast<std::size_t>(fence - static_cast<char*>(base)); }
+};
+inline fenced_mapping map_fenced(std::size_t bytes, int protection, int flags = 0) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    fenced_mapping m;
+    m.length = (bytes + page - 1) / page * page + page;
+    void* base = mmap(nullptr, m.length, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+    if (base == MAP_FAILED) return {};
+    m.base = base;
+    m.fence = static_cast<char*>(base) + m.length - page;
+    if (mprotect(m.fence, page, PROT_NONE) != 0) std::abort();
+    return m;
+}
+
 template <class T>
 class fenced {
   public:
@@ -36,15 +57,11 @@ class fenced {
         if (data_ == nullptr) std::abort();
         base_ = data_;
 #else
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = n * sizeof(T);
-        length_ = (bytes + page - 1) / page * page + page;
-        void* base = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED) std::abort();
-        base_ = base;
-        char* fence = static_cast<char*>(base) + length_ - page;
-        if (mprotect(fence, page, PROT_NONE) != 0) std::abort();
-        data_ = reinterpret_cast<T*>(fence - bytes);
+        const fenced_mapping m = map_fenced(n * sizeof(T), PROT_READ | PROT_WRITE);
+        if (m.base == nullptr) std::abort();
+        base_ = m.base;
+        length_ = m.length;
+        data_ = reinterpret_cast<T*>(m.fence - n * sizeof(T));
 #endif
         if (n > 0) std::memcpy(static_cast<void*>(data_), values, n * sizeof(T));
     }
