@@ -32,6 +32,11 @@
 # debootstrap runs in a mount and PID namespace of its own, so that a killed
 # make leaves neither a mount nor a process behind, and removing a root never
 # crosses into a mount: a failure to remove one ends the make with an error.
+# A root of another processor (arm64 on x86-64) runs under qemu-user-static,
+# registered with binfmt_misc inside each of those namespaces: where the
+# machine mounts binfmt_misc (systemd does at boot) the registration joins the
+# machine's and stays, as binfmt-support's own would; where nothing mounts it
+# (a new machine, a container) it goes with the namespace, and nothing is left.
 set -euo pipefail
 umask 022
 
@@ -121,22 +126,49 @@ remove() {
     die "cannot remove $1: is something still mounted in it? (see /proc/self/mountinfo)"
 }
 
-# qemu-user for a root of another processor, registered with binfmt_misc (the
-# registration is the kernel's; a mount it needs is made in a namespace of its
-# own, and goes with it).
-foreign() {
-  [ "$arch" != "$host_arch" ] || return 0
-  local q
+# The emulator of a root of another processor: qemu-user, which binfmt_misc
+# runs for the root's binaries. Empty for a root of this machine's processor.
+emulator=""
+if [ "$arch" != "$host_arch" ]; then
   case "$arch" in
-    arm64) q=qemu-aarch64 ;;
+    arm64) emulator=qemu-aarch64 ;;
     *) die "no emulator known for $arch" ;;
   esac
-  command -v update-binfmts >/dev/null ||
+  command -v update-binfmts >/dev/null && [ -f "/usr/share/binfmts/$emulator" ] ||
     die "$arch roots need qemu-user-static and binfmt-support (scripts/install-deps.sh installs them)"
-  [ "$(cat "/proc/sys/fs/binfmt_misc/$q" 2>/dev/null | head -n 1)" != enabled ] || return 0
-  unshare --mount --propagation private -- sh -c '
-    mountpoint -q /proc/sys/fs/binfmt_misc || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-    update-binfmts --enable "$1"' sh "$q" || die "cannot register $q with binfmt_misc"
+fi
+
+# emulate Q, in a private mount namespace: Q registered with binfmt_misc for
+# as long as the namespace lives. A registration lives in binfmt_misc's
+# instance, which the kernel drops with its last mount: where nothing else
+# mounts binfmt_misc (a new machine: nothing does until systemd or an admin
+# does), a registration made in a namespace that has ended is gone. So every
+# namespace in which a root's binary runs mounts binfmt_misc (the machine's
+# instance where it has one, in which the registration then stays, as
+# binfmt-support's own would at boot) and registers Q there. qemu-user-static
+# registers with the F flag: the kernel opens the interpreter at registration,
+# so it need not be inside the root.
+emulate() {
+  [ -n "$1" ] || return 0
+  local dir=/proc/sys/fs/binfmt_misc
+  mountpoint -q "$dir" || mount -t binfmt_misc -o nosuid,nodev,noexec binfmt_misc "$dir" || return 1
+  # Two namespaces may register at once: the one that loses is told the
+  # entry exists. What counts is the entry afterwards.
+  [ -e "$dir/$1" ] || update-binfmts --enable "$1" >/dev/null 2>&1 || true
+  [ "$(head -n 1 "$dir/$1" 2>/dev/null)" = enabled ] || return 1
+  grep -q '^flags:.*F' "$dir/$1" || {
+    echo "debian_root: $1 is registered without the F flag (not qemu-user-static's entry): a root cannot reach its interpreter" >&2
+    return 1
+  }
+}
+
+# private COMMAND...: COMMAND in a mount and PID namespace of its own (gone
+# when it ends, also when it is killed), with the emulator registered there.
+private() {
+  unshare --mount --pid --fork --kill-child --propagation private -- bash -c "$(declare -f emulate)"'
+    emulate "$1" || { echo "debian_root: cannot register $1 with binfmt_misc" >&2; exit 1; }
+    shift
+    exec "$@"' bash "$emulator" "$@"
 }
 
 # confined SRC BUILD WORK COMMAND: COMMAND in the root as "run" says; SRC,
@@ -147,7 +179,7 @@ confined() {
   if [ -n "$work" ]; then
     uid=$(stat -c %u -- "$work") gid=$(stat -c %g -- "$work") home=/work
   fi
-  unshare --mount --pid --fork --kill-child --propagation private -- bash -c '
+  private bash -c '
     set -euo pipefail
     exec 9>&-
     root=$1 src=$2 build=$3 work=$4 uid=$5 gid=$6 home=$7 command=$8
@@ -184,8 +216,7 @@ make_root() {
   local fresh="$root.new" log="$root.log"
   remove "$fresh"
   echo "debian_root: making the $suite root for $arch in $root (a few minutes; log in $log)"
-  if ! unshare --mount --pid --fork --kill-child --propagation private -- \
-    debootstrap --arch="$arch" --variant=minbase --include="$packages" "$suite" "$fresh" >"$log" 2>&1; then
+  if ! private debootstrap --arch="$arch" --variant=minbase --include="$packages" "$suite" "$fresh" >"$log" 2>&1; then
     tail -n 5 "$log" >&2
     remove "$fresh"
     return 1
@@ -200,7 +231,6 @@ make_root() {
 case "$action" in
 make)
   [ $# -eq 0 ] || usage
-  foreign
   lock -x # one maker at a time, and no command running in the root meanwhile
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$suite $arch $packages" ]; then
     if [ "$suite" = sid ] && [ -n "$(find "$stamp" -mtime +$max_age_days)" ]; then
@@ -219,7 +249,6 @@ run)
   [ $# -ge 5 ] && [ "$4" = "--" ] || usage
   src=$1 build=$2 work=$3
   shift 4
-  foreign
   lock -s # the root stays as it is while the command runs
   [ -f "$stamp" ] || die "no $suite root for $arch: make it first ($0 make $suite $arch)"
   mkdir -p -- "$work"

@@ -20,6 +20,11 @@
 #                 cannot be written or remounted, /proc shows no host process,
 #                 /dev holds only its six devices, and the command runs as the
 #                 owner of WORK, without capabilities even as root
+#   new-machine   (SUITE ARCH: a root of another processor the suite made) on a
+#                 machine where nothing mounts binfmt_misc, so that no
+#                 registration outlives its namespace (as on a new machine),
+#                 make and run execute the root's own binaries, and leave no
+#                 mount and no registration behind
 # The checks need root; run by another user they exit with 77, as the roots'
 # tests do. killed-make runs in a mount namespace of its own, so that even a
 # failing check leaves no mount here.
@@ -226,8 +231,54 @@ EOF
   done
   [ "$(cat "$tmp/src/file")" = keep ] || fail "/src was written"
   ;;
+new-machine)
+  [ $# -eq 3 ] || { echo "usage: $0 new-machine SUITE ARCH" >&2; exit 2; }
+  suite=$2 arch=$3
+  binfmt=/proc/sys/fs/binfmt_misc
+  # binfmt_misc's registrations live in its instance, which the kernel drops
+  # with the last mount of it. A mount in any namespace keeps the instance,
+  # and so any registration, alive: then a new machine's state cannot be made
+  # here without unmounting what the machine (systemd at boot) or another
+  # program mounted. The other tests that mount it hold the same lock as this.
+  held_by() { { grep -l ' - binfmt_misc ' /proc/[0-9]*/mountinfo 2>/dev/null || true; } | sed -n '1s|/proc/\([0-9]*\)/.*|\1|p'; }
+  pid=$(held_by)
+  if [ -n "$pid" ]; then
+    echo "harness_check: skipped: binfmt_misc is mounted on this machine (seen by pid $pid, $(cat "/proc/$pid/comm")):" \
+      "a new machine's state, with no registration, cannot be made without unmounting it"
+    exit 77
+  fi
+  # Does this kernel drop a registration with its last mount? A probe entry
+  # registered in one namespace, looked for in the next.
+  probe="zon-probe-$$"
+  unshare --mount --propagation private -- sh -c \
+    'mount -t binfmt_misc binfmt_misc "$1" && echo ":$2:E::$2::/bin/false:" >"$1/register"' sh "$binfmt" "$probe" ||
+    fail "cannot register a probe entry with binfmt_misc"
+  if unshare --mount --propagation private -- sh -c \
+    'mount -t binfmt_misc binfmt_misc "$1" && if [ -e "$1/$2" ]; then echo -1 >"$1/$2"; exit 0; else exit 1; fi' \
+    sh "$binfmt" "$probe"; then
+    echo "harness_check: skipped: this kernel keeps a binfmt_misc registration after its last mount has gone," \
+      "so a new machine's state cannot be told from one that registered earlier"
+    exit 77
+  fi
+  ok "this kernel drops a binfmt_misc registration with its last mount: the state of a new machine"
+
+  out=$("$script" make "$suite" "$arch" 2>&1) || fail "make $suite $arch failed on a new machine's state: $out"
+  [ "$(printf '%s\n' "$out" | tail -n 1)" = aarch64 ] || fail "make $suite $arch did not run the root's binaries: $out"
+  ok "make $suite $arch ran the root's own binaries: $(printf '%s\n' "$out" | tail -n 3 | tr '\n' ' ')"
+  mkdir -p "$tmp/work"
+  out=$("$script" run "$suite" "$arch" "" "" "$tmp/work" -- 'uname -m && g++ --version | head -n 1' 2>&1) ||
+    fail "run in $suite $arch failed on a new machine's state: $out"
+  [ "$(printf '%s\n' "$out" | head -n 1)" = aarch64 ] || fail "run in $suite $arch: $out"
+  ok "run in $suite $arch ran the root's own binaries: $(printf '%s\n' "$out" | tr '\n' ' ')"
+
+  pid=$(held_by)
+  [ -z "$pid" ] || fail "binfmt_misc is still mounted (pid $pid, $(cat "/proc/$pid/comm")) after make and run"
+  left=$(unshare --mount --propagation private -- sh -c 'mount -t binfmt_misc binfmt_misc "$1" && ls "$1"' sh "$binfmt" | tr '\n' ' ')
+  [ "$left" = "register status " ] || fail "registrations left behind: $left"
+  ok "no binfmt_misc mount and no registration left behind"
+  ;;
 *)
-  echo "usage: $0 unprivileged|cache|killed-make|confined [SUITE ARCH]" >&2
+  echo "usage: $0 unprivileged|cache|killed-make|confined|new-machine [SUITE ARCH]" >&2
   exit 2
   ;;
 esac

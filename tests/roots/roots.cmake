@@ -45,4 +45,13 @@ endforeach()
 add_test(NAME roots.harness.confined COMMAND "${ZON_HARNESS_CHECK}" confined trixie amd64)
 set_tests_properties(roots.harness.confined PROPERTIES FIXTURES_REQUIRED root_trixie_amd64)
 list(APPEND ZON_ROOTS_TESTS roots.harness.confined)
-set_tests_properties(${ZON_ROOTS_TESTS} PROPERTIES SKIP_RETURN_CODE 77)
+# aarch64 on a machine whose binfmt_misc nothing mounts, as on a new one. The
+# tests that run aarch64 binaries mount binfmt_misc while they run, which
+# keeps its registrations alive: they hold one lock, so that this test sees
+# only what it made itself.
+add_test(NAME roots.harness.new-machine COMMAND "${ZON_HARNESS_CHECK}" new-machine bookworm arm64)
+set_tests_properties(roots.harness.new-machine PROPERTIES FIXTURES_REQUIRED root_bookworm_arm64 TIMEOUT 300)
+set_tests_properties(roots.harness.new-machine roots.bookworm-arm64.make roots.bookworm-arm64.package
+  roots.bookworm-arm64.cmake PROPERTIES RESOURCE_LOCK zon_binfmt_misc)
+list(APPEND ZON_ROOTS_TESTS roots.harness.new-machine)
+set_tests_properties(${ZON_ROOTS_TESTS} PROPERTIES SKIP_RETURN_CODE 77 LABELS roots)
