@@ -20,11 +20,25 @@ include(ExternalProject)
 set(ZON_SUBBUILD_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
 
 # What a sub-build is made of: it is built again only when one of these changed.
-file(GLOB_RECURSE ZON_SUBBUILD_INPUTS CONFIGURE_DEPENDS
-  LIST_DIRECTORIES false RELATIVE "${CMAKE_SOURCE_DIR}"
-  CMakeLists.txt modules.mk cmake/* common/* zonsurf/* zonmid/* zonturn/* zonhit/* help/* package/*
-  tests/standin/* tests/standins/* tests/fuzz/*.cc tests/fuzz/CMakeLists.txt tests/kernels/* tests/path_tests.cmake)
-list(TRANSFORM ZON_SUBBUILD_INPUTS PREPEND "${CMAKE_SOURCE_DIR}/")
+# Taken from the source tree alone: the files at its top and in its own folders
+# by name, never a pattern that could reach into a build folder (the package's
+# staging folder and the roots' clones hold copies of these files, which the
+# build deletes and writes anew while it runs), and nothing under this build.
+set(_zon_input_folders cmake common help package tests/standin tests/standins tests/kernels ${ZON_MODULES})
+list(TRANSFORM _zon_input_folders APPEND "/*")
+list(TRANSFORM _zon_input_folders PREPEND "${CMAKE_SOURCE_DIR}/")
+file(GLOB_RECURSE ZON_SUBBUILD_INPUTS CONFIGURE_DEPENDS LIST_DIRECTORIES false ${_zon_input_folders})
+file(GLOB _zon_fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*.cc")
+list(APPEND ZON_SUBBUILD_INPUTS ${_zon_fuzz_sources})
+foreach(file IN ITEMS CMakeLists.txt modules.mk tests/fuzz/CMakeLists.txt tests/path_tests.cmake)
+  list(APPEND ZON_SUBBUILD_INPUTS "${CMAKE_SOURCE_DIR}/${file}")
+endforeach()
+foreach(file IN LISTS ZON_SUBBUILD_INPUTS)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${file}" NORMALIZE _zon_in_build)
+  if(_zon_in_build)
+    list(REMOVE_ITEM ZON_SUBBUILD_INPUTS "${file}")
+  endif()
+endforeach()
 
 # zon_subbuild(<name> <dir> <cmake args>...)
 function(zon_subbuild name dir)
