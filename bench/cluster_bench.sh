@@ -52,7 +52,7 @@ run_job() {
   start=$(date +%s.%N)
   id=$(cluster_in ctl sbatch --parsable --job-name="$name" --array="1-$chunks" --output="$dir/logs/$name-%a.log" \
     "$dir/stamped_job.sh" "$dir/$name")
-  cluster_wait "job $name" 1800 sh -c "[ -z \"\$(SLURM_CONF=$cluster_dir/slurm.conf nsenter -t $(cluster_pid_of ctl) -n -u -m squeue -h -r -j $id -o %i)\" ]"
+  cluster_wait "job $name" 1800 cluster_array_done "$id"
   awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }'
 }
 
@@ -109,25 +109,23 @@ local_call=$(octave "load ('$dir/local.mat'); zonhit (outline, points(1:1000, :)
 heavy_local=$(octave "c = load ('$dir/heavy1/chunk_00001.mat'); zonhit (c.args{1}, c.args{2}(1:10, :)); tic; zonhit (c.args{:}); printf ('%.3f', toc * 48);")
 
 cluster_start "$dir/one" 1 "$cpus"
-cluster_wait "one idle node" 60 sh -c "SLURM_CONF=$cluster_dir/slurm.conf nsenter -t $(cluster_pid_of ctl) -n -u -m sinfo -h -o %t | grep -qx idle"
+cluster_wait "one idle node" 60 cluster_nodes_idle "n1 "
 tasks_time=$(run_job tasks 96)
 read -r task_mean wave_gap waves < <(stamps tasks)
 heavy1_time=$(run_job heavy1 48)
 cluster_stop
-cluster_holders=() cluster_daemons=()
 
 octave "zon_split ('$dir/burst', 'zonhit', [0 0; 1 0; 1 1], rand (96, 2), 1);" >/dev/null
 cluster_start "$dir/wide" 3 32
-cluster_wait "three idle nodes of 32 CPUs" 60 sh -c "[ \"\$(SLURM_CONF=$cluster_dir/slurm.conf nsenter -t $(cluster_pid_of ctl) -n -u -m sinfo -h -N -o %t | grep -c idle)\" -eq 3 ]"
+cluster_wait "three idle nodes of 32 CPUs" 60 cluster_nodes_idle "n1 n2 n3 "
 submitted=$(date +%s.%N)
 run_job burst 96 >/dev/null
 burst=$(for f in "$dir/stamps/burst"-*; do awk '/^start/ { print $2 }' "$f"; done | sort -n |
   awk -v s="$submitted" 'NR == 1 { first = $1 } { last = $1 } END { printf "%.2f %.2f %.0f", first - s, last - first, (NR - 1) / (last - first) }')
 cluster_stop
-cluster_holders=() cluster_daemons=()
 
 cluster_start "$dir/three" 3 "$cpus"
-cluster_wait "three idle nodes" 60 sh -c "[ \"\$(SLURM_CONF=$cluster_dir/slurm.conf nsenter -t $(cluster_pid_of ctl) -n -u -m sinfo -h -N -o %t | grep -c idle)\" -eq 3 ]"
+cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
 heavy3_time=$(run_job heavy3 48)
 sizes=""
 for s in 100000 1000000 2000000 8000000; do

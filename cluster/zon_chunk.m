@@ -3,14 +3,20 @@ function zon_chunk(folder, i)
 %   ZON_CHUNK(FOLDER, I) loads chunk I (a number, or its text as a job
 %   array passes it) of the job in FOLDER, calls the function on it and
 %   writes its result to FOLDER/result_0000I.mat. The result goes to a
-%   temporary name first and is renamed into place, so that a result file
-%   is whole or absent, whatever happens to the machine meanwhile.
-%   ZON_CHUNK(FOLDER) takes I from SLURM_ARRAY_TASK_ID, as in a Slurm job
-%   array (zon_job.sh). Running a chunk again writes the same result.
+%   temporary name first, is flushed and read back, and only then renamed
+%   into place, so that a result file is whole or absent, whatever happens
+%   to the machine or its disk meanwhile; where it cannot be written (a
+%   full disk), ZON_CHUNK raises an error. ZON_CHUNK(FOLDER) takes I from
+%   SLURM_ARRAY_TASK_ID, as in a Slurm job array (zon_job.sh). Running a
+%   chunk again writes the same result.
 %
-%   When the function raises an error (bad input), ZON_CHUNK writes its
-%   text to FOLDER/error_0000I.txt, where ZON_JOIN finds it, and raises it
-%   again, so that Octave or MATLAB exits with an error.
+%   The chunk is data: it must be of the job in FOLDER (its id), name the
+%   job's function (one of zonsurf, zonmid, zonturn, zonhit, and nothing
+%   else) and hold that function's inputs for the chunk's size; its result
+%   must be of the class and size the function gives. Otherwise, and when
+%   the function raises an error (bad input), ZON_CHUNK writes the text to
+%   FOLDER/error_0000I.txt, where ZON_JOIN finds it, and raises it again,
+%   so that Octave or MATLAB exits with an error.
 %
 %   Example:
 %     folder = tempname();
@@ -36,52 +42,63 @@ end
 if ischar(i)
   i = str2double(i);
 end
-job = load(fullfile(folder, 'job.mat'));
+[job, kind] = zon_job_read(folder, 'zon_chunk');
 if ~isnumeric(i) || ~isscalar(i) || ~(i >= 1 && i <= job.count) || i ~= round(i)
   error('zon_chunk: the chunk number must be a whole number from 1 to %d', job.count);
 end
-chunk = load(fullfile(folder, sprintf('chunk_%05d.mat', i)));
+chunk_file = fullfile(folder, sprintf('chunk_%05d.mat', i));
 result_file = fullfile(folder, sprintf('result_%05d.mat', i));
 error_file = fullfile(folder, sprintf('error_%05d.txt', i));
-% Temporary files in the same folder, so that the rename is one step, under
-% a name no other run of the chunk takes (tempname's random part).
-[~, unique_part] = fileparts(tempname());
 node = getenv('SLURMD_NODENAME');
-started = tic();
 try
-  result = feval(chunk.name, chunk.args{:});
-catch err
-  temporary = fullfile(folder, sprintf('tmp_%s_error.txt', unique_part));
-  fid = fopen(temporary, 'w');
-  if fid >= 0
-    fprintf(fid, '%s\n', err.message);
-    fclose(fid);
-    move_into_place(temporary, error_file);
+  try
+    chunk = load(chunk_file);
+  catch err
+    error('zon_chunk: cannot read %s: %s', chunk_file, err.message);
   end
+  check_chunk(chunk, job, kind, i, chunk_file);
+  started = tic();
+  result = feval(kind.name, chunk.args{:});
+  seconds = toc(started);
+  reason = zon_result_check(kind, result, job.sizes(i));
+  if ~isempty(reason)
+    error('zon_chunk: %s gave %s for chunk %d', kind.name, reason, i);
+  end
+  problem = zon_save_checked(result_file, struct('id', job.id, 'index', i, 'result', result, ...
+                                                 'node', node, 'seconds', seconds));
+  if ~isempty(problem)
+    error('zon_chunk: cannot write %s: %s', result_file, problem);
+  end
+catch err
+  % Where even this cannot be written (a full disk), zon_join still names
+  % the chunk as one with no result.
+  zon_save_text(error_file, sprintf('job %s\n%s\n', job.id, err.message));
   rethrow(err);
 end
-seconds = toc(started);
-temporary = fullfile(folder, sprintf('tmp_%s_result.mat', unique_part));
-save(temporary, 'result', 'node', 'seconds', '-v7');
-move_into_place(temporary, result_file);
 if exist(error_file, 'file')
   delete(error_file);
 end
 end
 
-function move_into_place(from, to)
-% One rename (the files are in one folder): the target is the old file or
-% the new one, never part of either.
-if exist('OCTAVE_VERSION', 'builtin')
-  [status, message] = rename(from, to);
-  if status ~= 0
-    error('zon_chunk: cannot rename %s to %s: %s', from, to, message);
-  end
+% A chunk is of this job and holds its function's inputs for its size.
+function check_chunk(chunk, job, kind, i, file)
+if ~isstruct(chunk) || ~all(isfield(chunk, {'id', 'index', 'name', 'args'}))
+  error('zon_chunk: %s is not a chunk of a zon job (it lacks id, index, name or args)', file);
+end
+if ~isequal(chunk.id, job.id) || ~isequal(chunk.index, i)
+  error('zon_chunk: %s is not chunk %d of the job in this folder (its id or index differ): refused', file, i);
+end
+if ~isequal(chunk.name, job.name)
+  error('zon_chunk: %s names a function other than its job''s (%s): refused', file, job.name);
+end
+args = chunk.args;
+if strcmp(kind.input, 'points')
+  ok = iscell(args) && numel(args) == 2 && size(args{2}, 1) == job.sizes(i);
 else
-  [ok, message] = movefile(from, to, 'f');
-  if ~ok
-    error('zon_chunk: cannot rename %s to %s: %s', from, to, message);
-  end
+  ok = iscell(args) && numel(args) == 1 && (~iscell(args{1}) || numel(args{1}) == job.sizes(i));
+end
+if ~ok
+  error('zon_chunk: %s does not hold %s''s inputs for %d %s: refused', file, job.name, job.sizes(i), kind.input);
 end
 end
 
@@ -106,8 +123,9 @@ end
 %! folder = tempname ();
 %! zon_split (folder, "zonhit", [0 0 0; 1 0 0; 1 1 0], [0.5 0.5], 1);
 %! fail ("zon_chunk (folder, 1)", "zonhit :  empty input polygon or wrong layout.");
+%! job = load (fullfile (folder, "job.mat"));
 %! assert (fileread (fullfile (folder, "error_00001.txt")),
-%!         "zonhit: zonhit :  empty input polygon or wrong layout.\n");
+%!         ["job " job.id "\nzonhit: zonhit :  empty input polygon or wrong layout.\n"]);
 %! assert (! exist (fullfile (folder, "result_00001.mat"), "file"));
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
@@ -118,3 +136,39 @@ end
 %! fail ("zon_chunk (folder, 'one')", "chunk number must be a whole number from 1 to 1");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
+%!test
+%! ## A chunk file is data: one that names another function, is of another
+%! ## job, holds other inputs or cannot be read is refused, and nothing runs.
+%! folder = tempname ();
+%! other = tempname ();
+%! zon_split (folder, "zonhit", [0 0; 1 0; 1 1], rand (4, 2), 2);
+%! zon_split (other, "zonhit", [0 0; 1 0; 1 1], rand (4, 2), 2);
+%! file = fullfile (folder, "chunk_00001.mat");
+%! chunk = load (file);
+%! marker = [tempname() "-ran"];
+%! faults = {"name", "system", "names a function other than its job's";
+%!           "args", {sprintf("touch %s", marker)}, "does not hold zonhit's inputs";
+%!           "args", {[0 0; 1 0; 1 1], rand(3, 2)}, "does not hold zonhit's inputs for 2 points";
+%!           "id", "0123", "not chunk 1 of the job in this folder"};
+%! for k = 1:rows (faults)
+%!   bad = chunk;
+%!   bad.(faults{k, 1}) = faults{k, 2};
+%!   save (file, "-struct", "bad", "-v7");
+%!   fail ("zon_chunk (folder, 1)", faults{k, 3});
+%!   assert (! exist (marker, "file"));
+%!   assert (! exist (fullfile (folder, "result_00001.mat"), "file"));
+%! endfor
+%! copyfile (fullfile (other, "chunk_00001.mat"), file);
+%! fail ("zon_chunk (folder, 1)", "not chunk 1 of the job in this folder");
+%! fid = fopen (file, "w");
+%! fwrite (fid, "MATLAB 5.0 MAT-file, truncated");
+%! fclose (fid);
+%! fail ("zon_chunk (folder, 1)", "cannot read .*chunk_00001.mat");
+%! assert (! isempty (strfind (fileread (fullfile (folder, "error_00001.txt")), "cannot read")));
+%! job = load (fullfile (folder, "job.mat"));
+%! job.name = "system";
+%! save (fullfile (folder, "job.mat"), "-struct", "job", "-v7");
+%! fail ("zon_chunk (folder, 2)", "names a function that is not one of zonsurf");
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%! rmdir (other, "s");

@@ -8,21 +8,29 @@ function n = zon_split(folder, name, varargin)
 %   'zonmid' or 'zonturn', writes NAME(POLYGONS) as N chunks of at most
 %   COUNT polygons each, in the cells' linear order.
 %
-%   FOLDER is made if it does not exist and must not hold an earlier job;
-%   put it on a filesystem that every machine of the cluster sees. The
-%   files are MAT-files (version 7) that Octave and MATLAB both read:
-%   job.mat, and chunk_00001.mat to chunk_N.mat. Run chunk I on any
-%   machine with ZON_CHUNK(FOLDER, I), for instance as element I of a
-%   Slurm job array (zon_job.sh, beside this file: ZON_SPLIT prints the
-%   command), then ZON_JOIN(FOLDER) gives what the one call gives. Inputs
-%   the function would refuse are not checked here: each chunk then ends
-%   with the function's own error, which ZON_JOIN reports.
+%   FOLDER is made if it does not exist and must not hold any file of a
+%   job (job.mat, chunk_*, result_*, error_*, tmp_*); put it on a
+%   filesystem that every machine of the cluster sees. The files are
+%   MAT-files (version 7) that Octave and MATLAB both read: job.mat, and
+%   chunk_00001.mat to chunk_N.mat. Each is read back before it is renamed
+%   into place, so a full disk is an error, never a partial job. Run chunk
+%   I on any machine with ZON_CHUNK(FOLDER, I), for instance as element I
+%   of a Slurm job array (zon_job.sh, beside this file: called with no
+%   output, ZON_SPLIT prints the command, quoted for a POSIX shell), then
+%   ZON_JOIN(FOLDER) gives what the one call gives. Inputs the function
+%   would refuse are not checked here: each chunk then ends with the
+%   function's own error, which ZON_JOIN reports.
 %
 %   For more points than one machine holds, write the files yourself, as
-%   ZON_SPLIT does: job.mat holds name (the function's name), count (N) and
-%   shape ([] but for zonsurf: the result's rows and columns); each
-%   chunk_0000I.mat holds name and args (a cell array of the function's
-%   inputs for that chunk, in order), saved with '-v7'.
+%   ZON_SPLIT does (each saved with '-v7'). job.mat holds id (a text that
+%   no other job has: ZON_SPLIT draws 32 random hex digits), name (the
+%   function's name, one of the four above), count (N), sizes (1-by-N: the
+%   points, or polygons, of each chunk) and shape ([] but for zonsurf: the
+%   result's rows and columns). Each chunk_0000I.mat holds id (the job's),
+%   index (I), name and args (the function's inputs for that chunk, in
+%   order: {POLYGON, POINTS} with sizes(I) rows of POINTS, or {POLYGONS}
+%   with sizes(I) cells). ZON_CHUNK and ZON_JOIN use no file whose id is
+%   not the job's, and call no function but those four.
 %
 %   Example:
 %     folder = tempname();
@@ -63,6 +71,9 @@ per_chunk = varargin{end};
 if ~isnumeric(per_chunk) || ~isscalar(per_chunk) || ~(per_chunk >= 1) || per_chunk ~= round(per_chunk)
   error('zon_split: the chunk size must be a whole number of 1 or more');
 end
+if ~ischar(folder) || size(folder, 1) ~= 1
+  error('zon_split: FOLDER must be a text');
+end
 
 if strcmp(name, 'zonhit')
   total = size(items, 1);
@@ -71,17 +82,22 @@ elseif iscell(items)
 else
   total = 0;  % not a polygon set: one chunk, which meets the function's own error
 end
-n = max(1, ceil(total / per_chunk));
-if exist(folder, 'dir') && exist(fullfile(folder, 'job.mat'), 'file')
-  error('zon_split: %s already holds a job (job.mat); take a new folder', folder);
-end
-if ~exist(folder, 'dir') && ~mkdir(folder)
+count = max(1, ceil(total / per_chunk));
+if exist(folder, 'dir')
+  found = zon_job_files(folder);
+  if ~isempty(found)
+    error('zon_split: %s already holds files of a job (%s); take a new folder', folder, ...
+          strjoin(found(1:min(end, 3)), ', '));
+  end
+elseif ~mkdir(folder)
   error('zon_split: cannot make the folder %s', folder);
 end
 
-for i = 1:n
-  first = (i - 1) * per_chunk + 1;
-  last = min(i * per_chunk, total);
+id = zon_job_id();
+sizes = zeros(1, count);
+for index = 1:count
+  first = (index - 1) * per_chunk + 1;
+  last = min(index * per_chunk, total);
   if strcmp(name, 'zonhit')
     args = {polygon, items(first:last, :)};
   elseif total > 0
@@ -89,7 +105,8 @@ for i = 1:n
   else
     args = {items};
   end
-  save(fullfile(folder, sprintf('chunk_%05d.mat', i)), 'name', 'args', '-v7');
+  sizes(index) = max(0, last - first + 1);
+  write(folder, sprintf('chunk_%05d.mat', index), struct('id', id, 'index', index, 'name', name, 'args', {args}));
 end
 % The result's shape: zonsurf's is the cell array's rows by the rest.
 if strcmp(name, 'zonsurf') && iscell(items) && total > 0
@@ -97,11 +114,24 @@ if strcmp(name, 'zonsurf') && iscell(items) && total > 0
 else
   shape = [];
 end
-count = n;
-save(fullfile(folder, 'job.mat'), 'name', 'count', 'shape', '-v7');
+write(folder, 'job.mat', struct('id', id, 'name', name, 'count', count, 'sizes', sizes, 'shape', shape));
 if nargout == 0
-  fprintf('%d chunks in %s; on a Slurm cluster: sbatch --array=1-%d %s %s\n', n, folder, n, ...
-          fullfile(fileparts(mfilename('fullpath')), 'zon_job.sh'), folder);
+  fprintf('%d chunks in %s; on a Slurm cluster: %s\n', count, folder, ...
+          zon_sbatch_line(sprintf('1-%d', count), folder));
+else
+  n = count;
+end
+end
+
+% A file of the job, whole; where it cannot be, nothing of the job is left.
+function write(folder, name, data)
+problem = zon_save_checked(fullfile(folder, name), data);
+if ~isempty(problem)
+  written = zon_job_files(folder);
+  for k = 1:numel(written)
+    delete(fullfile(folder, written{k}));
+  end
+  error('zon_split: cannot write %s in %s: %s; nothing of the job is left there', name, folder, problem);
 end
 end
 
@@ -146,9 +176,15 @@ end
 %!error <NAME must be one of> zon_split (tempname (), "polyarea", {}, 1)
 %!error <chunk size must be a whole number> zon_split (tempname (), "zonsurf", {[0 0; 1 0; 1 1]}, 0.5)
 %!test
+%! ## A folder that holds any file of a job is refused, job.mat or not.
 %! folder = tempname ();
-%! mkdir (folder);
-%! save (fullfile (folder, "job.mat"), "folder", "-v7");
-%! fail ("zon_split (folder, 'zonsurf', {[0 0; 1 0; 1 1]}, 1)", "already holds a job");
+%! zon_split (folder, "zonsurf", {[0 0; 1 0; 1 1]}, 1);
+%! zon_chunk (folder, 1);
+%! for name = {"job.mat", "chunk_00001.mat", "result_00001.mat"}
+%!   fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", ["already holds files of a job .*" name{1}]);
+%!   delete (fullfile (folder, name{1}));
+%! endfor
+%! fclose (fopen (fullfile (folder, "tmp_x_result_00001.mat"), "w"));
+%! fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", "already holds files of a job");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");

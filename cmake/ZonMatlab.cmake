@@ -49,13 +49,15 @@ set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATL
 # sub-build itself is built again only when its inputs change).
 add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_MATLAB_DIR}/private" "${CMAKE_BINARY_DIR}/matlab-zip"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_MATLAB_FOLDER_FILES} "${ZON_MATLAB_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_DIR}/private"
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip/zon"
   COMMAND "${CMAKE_COMMAND}" -E rm -f "${ZON_MATLAB_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/matlab-zip"
           "${CMAKE_COMMAND}" -E tar cf "${ZON_MATLAB_ZIP}" --format=zip zon
   DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES}
+          ${ZON_CLUSTER_PRIVATE}
   BYPRODUCTS "${ZON_MATLAB_ZIP}"
   COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab.zip"
   VERBATIM)

@@ -13,3 +13,10 @@ foreach(scenario IN ITEMS jobs node-requeue node-lost bad-key bad-chunk)
   set_tests_properties(cluster.${scenario} PROPERTIES
     RESOURCE_LOCK zon_cluster SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS cluster)
 endforeach()
+
+# A job folder on a small tmpfs that fills, during the split and during the
+# results (in a mount namespace of its own; no cluster needed).
+add_test(NAME cluster.full-disk
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/full_disk.sh" "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}"
+          "${CMAKE_BINARY_DIR}/full-disk")
+set_tests_properties(cluster.full-disk PROPERTIES TIMEOUT 300 LABELS cluster)

@@ -22,3 +22,10 @@ add_test(NAME package.contents
   COMMAND ${CMAKE_COMMAND} "-DTARBALL=${ZON_PACKAGE_TARBALL}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
           "-DMKOCTFILE=${OCTAVE_MKOCTFILE}" "-DWORK=${CMAKE_BINARY_DIR}/package-contents"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_tarball.cmake")
+
+# The sbatch lines users paste: the README's, after pkg install in a clean
+# HOME, and those zon_split and zon_join print, for hostile folder names.
+add_test(NAME package.submit_lines
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/submit_lines.sh" "${ZON_PACKAGE_TARBALL}" "${PROJECT_SOURCE_DIR}"
+          "${CMAKE_BINARY_DIR}/submit-lines")
+set_tests_properties(package.submit_lines PROPERTIES TIMEOUT 300)

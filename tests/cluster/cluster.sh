@@ -21,7 +21,8 @@
 #   bad-key        node n3's munge key differs: it is never idle and never
 #                  given a task, while n1 and n2 finish the job
 #   bad-chunk      chunk 5 has a 3-column polygon: its task ends with zonhit's
-#                  error, and the join reports that chunk and that text and
+#                  error; chunk 7 names system: its task is refused and runs
+#                  nothing; the join reports those chunks and texts and
 #                  returns nothing
 # Needs root (namespaces, mounts); run by another user it exits with 77.
 set -euo pipefail
@@ -62,14 +63,9 @@ submit() {
     "$source/cluster/zon_job.sh" "$dir/$job"
 }
 
-# The array has left the queue: every task ended, one way or another.
-array_done() { [ -z "$(cluster_in ctl squeue -h -r -j "$1" -o %i 2>/dev/null)" ]; }
 wait_done() {
-  cluster_wait "job $1 to leave the queue" "${2:-300}" array_done "$1"
+  cluster_wait "job $1 to leave the queue" "${2:-300}" cluster_array_done "$1"
 }
-
-idle_nodes() { cluster_in ctl sinfo -h -N -o '%N %t' | awk '$2 == "idle" { print $1 }' | sort | tr '\n' ' '; }
-nodes_idle() { [ "$(idle_nodes)" = "$1" ]; }
 
 # The array tasks running on NODE, one per line.
 tasks_on() { cluster_in ctl squeue -h -r -j "$1" -w "$2" -t R -o %K 2>/dev/null | sort -n; }
@@ -103,7 +99,7 @@ case "$scenario" in
 jobs)
   prepare zonhit zonsurf
   cluster_ready
-  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
   hit=$(submit zonhit 1-12)
   surf=$(submit zonsurf 1-5)
   wait_done "$hit"
@@ -114,7 +110,7 @@ jobs)
 node-requeue)
   prepare zonhit-long
   cluster_ready
-  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
   lost=$(node_killed --requeue | tail -n 1)
   octave "cluster_check ('same', '$dir', 'zonhit-long')"
   for t in $lost; do
@@ -126,13 +122,14 @@ node-requeue)
 node-lost)
   prepare zonhit-long
   cluster_ready
-  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
   lost=$(node_killed --no-requeue | tail -n 1)
   report=$(octave "cluster_check ('missing', '$dir', 'zonhit-long', '$lost')")
   echo "$report"
   resubmit=$(echo "$report" | sed -n 's/^RESUBMIT: //p')
   # The join's own command, as a user would run it (plus where its logs go).
-  read -r -a command <<<"$resubmit"
+  # As a shell reads what is pasted: the line quotes its paths.
+  eval "command=($resubmit)"
   [ "${command[0]}" = sbatch ] || cluster_fail "no sbatch command in the join's error: $report"
   again=$(cluster_in ctl sbatch --parsable --output="$dir/logs/zonhit-again-%a.log" "${command[@]:1}")
   wait_done "$again"
@@ -141,12 +138,12 @@ node-lost)
 bad-key)
   prepare zonhit
   cluster_ready n3
-  cluster_wait "n1 and n2 idle" 60 nodes_idle "n1 n2 "
+  cluster_wait "n1 and n2 idle" 60 cluster_nodes_idle "n1 n2 "
   id=$(submit zonhit 1-12)
   ok_to_end() {
-    [[ " $(idle_nodes)" != *" n3 "* ]] || cluster_fail "n3, whose munge key differs, is idle"
+    [[ " $(cluster_idle_nodes)" != *" n3 "* ]] || cluster_fail "n3, whose munge key differs, is idle"
     [ -z "$(tasks_on "$id" n3)" ] || cluster_fail "n3, whose munge key differs, was given a task"
-    array_done "$id"
+    cluster_array_done "$id"
   }
   cluster_wait "job $id to leave the queue, n3 never idle nor given a task" 300 ok_to_end
   octave "cluster_check ('same', '$dir', 'zonhit')"
@@ -161,10 +158,10 @@ bad-key)
 bad-chunk)
   prepare zonhit-bad
   cluster_ready
-  cluster_wait "three idle nodes" 60 nodes_idle "n1 n2 n3 "
+  cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
   id=$(submit zonhit-bad 1-12)
   wait_done "$id"
-  octave "cluster_check ('failed', '$dir', 'zonhit-bad', '5')"
+  octave "cluster_check ('failed', '$dir', 'zonhit-bad')"
   grep -q "empty input polygon or wrong layout" "$dir/logs/zonhit-bad-5.log" ||
     cluster_fail "task 5's log does not hold zonhit's error"
   ;;

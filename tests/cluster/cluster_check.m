@@ -6,7 +6,8 @@
 ##   zonhit      3e6 points against an outline of 1000 vertices, in 12 chunks
 ##   zonsurf     20000 polygons of 3 to 40 vertices in a 100-by-200 cell array,
 ##               in 5 chunks
-##   zonhit-bad  the zonhit job, chunk 5 of which has a 3-column polygon
+##   zonhit-bad  the zonhit job, chunk 5 of which has a 3-column polygon and
+##               chunk 7 names system, with a command as its input
 ##   zonhit-long 1.2e6 points against an outline of 100000 vertices, in 12
 ##               chunks: each computes for half a second or more after its
 ##               Octave started, which the tests that kill a node need
@@ -17,8 +18,9 @@
 ##   missing CHUNKS     zon_join raises an error that names exactly CHUNKS (a
 ##                      text: "3 7") as without a result, and no result is
 ##                      returned; prints its resubmit command after "RESUBMIT: "
-##   failed CHUNK       zon_join names CHUNK alone, as failed with the one
-##                      call's own error text
+##   failed             (zonhit-bad) zon_join names chunk 5 as failed with
+##                      the one call's own error text, and chunk 7 as refused,
+##                      its command not run, and no other
 ##   nodes              prints the node each chunk's result was made on
 function cluster_check (action, dir, job, varargin)
   folder = fullfile (dir, job);
@@ -33,9 +35,9 @@ function cluster_check (action, dir, job, varargin)
         error ("cluster_check: %s: a %s of %s, where one call gives a %s of %s", job, class (got),
                mat2str (size (got)), class (want.result), mat2str (size (want.result)));
       endif
-      if (! all (same_bits (double (got), double (want.result))))
-        error ("cluster_check: %s: %d of %d elements differ from one call's", job,
-               nnz (! same_bits (double (got), double (want.result))), numel (got));
+      same = same_bits (double (got), double (want.result));
+      if (! all (same))
+        error ("cluster_check: %s: %d of %d elements differ from one call's", job, nnz (! same), numel (got));
       endif
       printf ("%s: the joined result has one call's class, size (%s) and bits\n", job, mat2str (size (got)));
     case "missing"
@@ -53,20 +55,26 @@ function cluster_check (action, dir, job, varargin)
         error ("cluster_check: %s: zon_join names %s as lost, where %s were:\n%s", job,
                mat2str (named), mat2str (expected), message);
       endif
-      command = regexp (message, 'sbatch --array=\S+ \S+ \S+', "match", "once");
+      command = regexp (message, 'sbatch --array=[^\n]+', "match", "once");
       printf ("%s: zon_join names exactly the lost chunks %s\nRESUBMIT: %s\n", job, mat2str (expected), command);
     case "failed"
-      chunk = str2double (varargin{1});
+      ## zonhit-bad: chunk 5 failed with the one call's text, chunk 7 (which
+      ## names another function) was refused and ran nothing, and no other.
       want = load (reference);
       message = join_error (folder);
-      expected = sprintf ("chunk %d failed: %s", chunk, want.message);
+      expected = {sprintf("chunk 5 failed: %s", want.message), ...
+                  "chunk 7 failed: zon_chunk: .*chunk_00007.mat names a function other than its job's \\(zonhit\\): refused"};
       lines = strsplit (message, "\n");
-      reported = lines(strncmp (lines, "  chunk", 7));
-      if (numel (reported) != 1 || ! strcmp (strtrim (reported{1}), expected))
-        error ("cluster_check: %s: zon_join should name chunk %d alone, failed with \"%s\":\n%s",
-               job, chunk, want.message, message);
+      reported = strtrim (lines(strncmp (lines, "  chunk", 7)));
+      if (numel (reported) != 2 || ! strcmp (reported{1}, expected{1})
+          || isempty (regexp (reported{2}, expected{2}, "once")))
+        error ("cluster_check: %s: zon_join should name chunk 5, failed with \"%s\", and chunk 7, refused:\n%s",
+               job, want.message, message);
       endif
-      printf ("%s: zon_join returns nothing and reports: %s\n", job, expected);
+      if (exist (want.marker, "file"))
+        error ("cluster_check: %s: chunk 7, which names system, ran its command", job);
+      endif
+      printf ("%s: zon_join returns nothing and reports:\n  %s\n", job, strjoin (reported, "\n  "));
     case "nodes"
       j = load (fullfile (folder, "job.mat"));
       for i = 1:j.count
@@ -103,7 +111,13 @@ function prepare (folder, reference, job)
         catch err
           message = err.message;
         end_try_catch
-        save (reference, "message", "-v7");
+        ## Chunk 7 names system, with a command as its input.
+        seven = load (fullfile (folder, "chunk_00007.mat"));
+        marker = fullfile (fileparts (folder), "system-ran");
+        seven.name = "system";
+        seven.args = {sprintf("touch '%s'", marker)};
+        save (fullfile (folder, "chunk_00007.mat"), "-struct", "seven", "-v7");
+        save (reference, "message", "marker", "-v7");
         return;
       endif
       result = zonhit (outline, points);

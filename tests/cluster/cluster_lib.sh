@@ -19,13 +19,19 @@
 #   cluster_wait WHAT SECONDS COMMAND...  COMMAND every 0.1 s until it succeeds,
 #                                     at most SECONDS (and 10 * SECONDS tries);
 #                                     fails saying WHAT it waited for
+#   cluster_idle_nodes                the idle nodes, sorted, each followed by
+#                                     a blank ("n1 n2 ")
+#   cluster_nodes_idle NODES          whether exactly NODES (as above) are idle
+#   cluster_array_done ID             whether job array ID has left the queue:
+#                                     every task ended, one way or another
 #   cluster_command_in NAME COMMAND   the pids of COMMAND's processes in NAME
 #   cluster_processes_of NAME         the pids of every process in NAME
 #   cluster_kill_node NAME            SIGKILL to every process of node NAME
 #                                     (its slurmd, step daemons, jobs)
 #   cluster_stop                      teardown: the recorded daemons, then every
 #                                     process left in the namespaces, then the
-#                                     holders; fails when one is left.
+#                                     holders; fails when one is left. Then
+#                                     cluster_start may start another cluster.
 # cluster_start sets the EXIT trap to the teardown, then the caller's
 # $cluster_cleanup (a command, such as removing DIR), then the exit with the
 # caller's status (or a failure, where the teardown found something left), so
@@ -83,17 +89,21 @@ cluster_in() {
   SLURM_CONF="$cluster_dir/slurm.conf" nsenter --target "$pid" --net --uts --mount -- "$@"
 }
 
+# A daemon's pid, for the teardown.
+cluster_record() {
+  cluster_daemons+=("$1")
+  echo "$1" >>"$cluster_dir/daemons"
+}
+
 # cluster_spawn NAME LOG COMMAND...: a daemon in NAME's namespaces, in the
 # background, its pid recorded (nsenter becomes the command: the same pid).
 cluster_spawn() {
-  local pid name=$1 log=$2
+  local name=$1 log=$2
   shift 2
   SLURM_CONF="$cluster_dir/slurm.conf" nsenter --target "$(cluster_pid_of "$name")" --net --uts --mount -- "$@" \
     >"$log" 2>&1 </dev/null &
-  pid=$!
   disown
-  cluster_daemons+=("$pid")
-  echo "$pid" >>"$cluster_dir/daemons"
+  cluster_record "$!"
 }
 
 cluster_munged() {
@@ -104,8 +114,7 @@ cluster_munged() {
   munged --foreground --socket="$dir/socket" --key-file="$dir/key" --log-file="$dir/log" \
     --pid-file="$dir/pid" --seed-file="$dir/seed" >"$dir/out" 2>&1 </dev/null &
   disown
-  cluster_daemons+=("$!")
-  echo "$!" >>"$cluster_dir/daemons"
+  cluster_record "$!"
   cluster_wait "munged ($name)" 10 test -S "$dir/socket"
 }
 
@@ -230,6 +239,10 @@ cluster_processes_of() {
   return 0
 }
 
+cluster_idle_nodes() { cluster_in ctl sinfo -h -N -o '%N %t' | awk '$2 == "idle" { print $1 }' | sort | tr '\n' ' '; }
+cluster_nodes_idle() { [ "$(cluster_idle_nodes)" = "$1" ]; }
+cluster_array_done() { [ -z "$(cluster_in ctl squeue -h -r -j "$1" -o %i 2>/dev/null)" ]; }
+
 # The pids of the processes of COMMAND (a name, as pgrep -x takes it) in
 # NAME's network namespace.
 cluster_command_in() {
@@ -290,5 +303,6 @@ cluster_stop() {
     echo "cluster: a link, an address or a mount of the cluster is left in the root namespace" >&2
     return 1
   fi
+  cluster_holders=() cluster_daemons=()
   echo "cluster: torn down; no daemon, namespace, link or mount left"
 }

@@ -15,20 +15,28 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
   many_machines = {"zon_split.m", "zon_chunk.m", "zon_join.m", "zon_job.sh"};
-  want = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
-                {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
+  ## What only those call, in private/ (as in the source tree).
+  privates = dir (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "cluster", "private", "*.m"));
+  privates = sort (strcat ("private/", {privates.name}));
+  top = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
+               {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
+  want = [top, privates];
 
   [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));
   entries = strsplit (strtrim (listing), "\n");
   entries = regexprep (entries(! cellfun (@isempty, entries)), '/$', "");
-  if (status != 0 || ! isequal (sort (entries), sort ([{"zon"}, strcat("zon/", want)])))
+  if (status != 0 || ! isequal (sort (entries), sort ([{"zon", "zon/private"}, strcat("zon/", want)])))
     error ("matlab_check: %s holds [%s]", zip, strjoin (entries, ", "));
   endif
   for place = {folder, unpacked}
     listed = dir (place{1});
+    inside = dir (fullfile (place{1}, "private"));
     got = sort ({listed(! [listed.isdir]).name});
-    if (! isequal (got, want) || any (! ismember ({listed([listed.isdir]).name}, {".", ".."})))
-      error ("matlab_check: %s holds [%s]", place{1}, strjoin ({listed.name}, ", "));
+    got_private = sort (strcat ("private/", {inside(! [inside.isdir]).name}));
+    if (! isequal (got, top) || ! isequal (got_private, privates)
+        || ! isequal (sort ({listed([listed.isdir]).name}), {".", "..", "private"}))
+      error ("matlab_check: %s holds [%s] and private/ [%s]", place{1}, strjoin ({listed.name}, ", "),
+             strjoin ({inside.name}, ", "));
     endif
   endfor
 

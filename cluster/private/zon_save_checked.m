@@ -1,0 +1,53 @@
+function problem = zon_save_checked(file, data)
+%ZON_SAVE_CHECKED  Save the struct DATA as FILE, whole or not at all.
+%   PROBLEM = ZON_SAVE_CHECKED(FILE, DATA) saves DATA's fields (MAT v7)
+%   under a temporary name beside FILE, flushes it to disk where the system
+%   can, reads it back and compares it with DATA, and only then renames it
+%   to FILE: FILE is the old file or the new whole one, never part of it.
+%   Neither Octave's nor MATLAB's save reports every write error (a full
+%   disk), so what was read back decides. PROBLEM is '' on success, else
+%   what went wrong; then FILE is as it was and the temporary is removed.
+
+%   Copyright (c) 2026 The zon developers
+%   SPDX-License-Identifier: MIT
+
+[folder, base] = fileparts(file);
+% In FILE's own folder, so that the rename is one step, and under a name no
+% other writer takes (tempname's random part).
+[~, unique_part] = fileparts(tempname());
+temporary = fullfile(folder, sprintf('tmp_%s_%s.mat', unique_part, base));
+problem = '';
+try
+  save(temporary, '-struct', 'data', '-v7');
+  if isunix()
+    % fdatasync through coreutils' sync: the data on disk before the rename.
+    [status, text] = system(['sync --data -- ', zon_shell_quote(temporary)]);
+    if status ~= 0
+      problem = sprintf('cannot flush it to disk: %s', strtrim(text));
+    end
+  end
+  if isempty(problem)
+    back = load(temporary);
+    if ~isequaln(back, data)
+      problem = 'what was read back differs from what was written (is the disk full?)';
+    end
+  end
+catch err
+  problem = sprintf('%s (is the disk full?)', err.message);
+end
+if isempty(problem)
+  if exist('OCTAVE_VERSION', 'builtin')
+    [status, message] = rename(temporary, file);
+    ok = status == 0;
+  else
+    [ok, message] = movefile(temporary, file, 'f');
+  end
+  if ok
+    return
+  end
+  problem = sprintf('cannot rename it into place: %s', message);
+end
+if exist(temporary, 'file')
+  delete(temporary);
+end
+end

@@ -1,0 +1,36 @@
+function zon_save_text(file, text)
+%ZON_SAVE_TEXT  Write TEXT to FILE, whole or not at all.
+%   Through a temporary beside it, read back, and a rename, as far as the
+%   disk lets it: a file that cannot be written whole is not written at
+%   all. Never raises an error: it is what a failing task leaves behind.
+
+%   Copyright (c) 2026 The zon developers
+%   SPDX-License-Identifier: MIT
+
+[folder, base, ext] = fileparts(file);
+[~, unique_part] = fileparts(tempname());
+temporary = fullfile(folder, sprintf('tmp_%s_%s%s', unique_part, base, ext));
+fid = fopen(temporary, 'w');
+if fid < 0
+  return
+end
+written = fwrite(fid, text, 'char');
+ok = fclose(fid) == 0 && written == numel(text);
+if ok
+  fid = fopen(temporary, 'r');
+  ok = fid >= 0 && isequal(fread(fid, Inf, 'char=>char')', text);
+  if fid >= 0
+    fclose(fid);
+  end
+end
+if ok
+  if exist('OCTAVE_VERSION', 'builtin')
+    ok = rename(temporary, file) == 0;
+  else
+    ok = movefile(temporary, file, 'f');
+  end
+end
+if ~ok && exist(temporary, 'file')
+  delete(temporary);
+end
+end

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# full_disk.sh BUILD SOURCE WORK
+# A job folder on a small tmpfs (in a mount namespace of this test's own,
+# gone with it) that fills up: while zon_split writes the chunks, it fails
+# saying so and leaves no file of the job; with room for the chunks but not
+# the results, every zon_chunk fails and leaves no result file, zon_join
+# names every chunk and the resubmit line, and once there is room again the
+# chunks run and the join is the one call's result.
+set -euo pipefail
+build=$1 source=$2 work=$3
+if [ "${4:-}" != --namespaced ]; then
+  rm -rf -- "$work"
+  mkdir -p -- "$work/disk"
+  as=(--mount)
+  [ "$(id -u)" -eq 0 ] || as=(--mount --map-root-user)
+  status=0
+  unshare "${as[@]}" --propagation private -- "$0" "$build" "$source" "$work" --namespaced || status=$?
+  rm -rf -- "$work"
+  exit "$status"
+fi
+mount -t tmpfs -o size=4m tmpfs "$work/disk"
+ZON_DISK=$work/disk octave-cli -q --norc --no-history --no-window-system --eval "
+  addpath ('$build', '$source/cluster');
+  disk = getenv ('ZON_DISK');
+  expect = @(text, pattern) assert (! isempty (regexp (text, pattern, 'once')), text);
+  left = @(folder) numel (dir (folder)) - 2;
+  rand ('seed', 1);
+  outline = [cos(0:0.1:6.2); sin(0:0.1:6.2)]' * 0.45 + 0.5;
+
+  ## The disk fills while the chunks are written (16 MB of points).
+  split = fullfile (disk, 'split');
+  try
+    zon_split (split, 'zonhit', outline, rand (1e6, 2), 1e5);
+    error ('zon_split returned on a full disk');
+  catch err
+    expect (err.message, 'cannot write chunk_000.* nothing of the job is left there');
+  end_try_catch
+  assert (left (split), 0);
+  rmdir (split);
+  printf ('ok    zon_split on a disk that fills: %s\n', err.message);
+
+  ## Room for the chunks, none for the results.
+  folder = fullfile (disk, 'job');
+  points = rand (150000, 2);
+  n = zon_split (folder, 'zonhit', outline, points, 50000);
+  system (sprintf ('dd if=/dev/zero of=%s/filler bs=4k 2>/dev/null', disk));
+  for i = 1:n
+    try
+      zon_chunk (folder, i);
+      error ('zon_chunk returned on a full disk');
+    catch err
+      expect (err.message, sprintf ('cannot write .*result_%05d.mat', i));
+    end_try_catch
+  endfor
+  assert (isempty (dir (fullfile (folder, 'result_*'))) && isempty (dir (fullfile (folder, 'tmp_*'))));
+  try
+    zon_join (folder);
+    error ('zon_join returned with no result written');
+  catch err
+    expect (err.message, 'have no result:');
+    expect (err.message, 'sbatch --array=1-3 ');
+  end_try_catch
+  printf ('ok    zon_chunk on a full disk: an error, no result file; zon_join names every chunk\n');
+  delete (fullfile (disk, 'filler'));
+  for i = 1:n
+    zon_chunk (folder, i);
+  endfor
+  assert (isequal (zon_join (folder), zonhit (outline, points)));
+  printf ('ok    with room again, the chunks run and the join is the one call''s result\n');
+"
