@@ -108,8 +108,10 @@ else()
 endif()
 
 # The modules, as modules.mk lists them (the package's Makefile includes the
-# same file): ZON_MODULES, and for each module ZON_KERNEL_<name> and
-# ZON_SOURCES_<name> (its gateway first, paths from the source folder).
+# same file): ZON_MODULES, and for each module ZON_KERNEL_<name>,
+# ZON_SOURCES_<name> (its gateway first, paths from the source folder),
+# ZON_KIND_<name> and ZON_FORM_<name>; ZON_POLYGON_SET_KINDS, the kinds that
+# take a polygon set.
 set(_zon_modules_mk "${CMAKE_CURRENT_LIST_DIR}/../modules.mk")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_zon_modules_mk}")
 file(STRINGS "${_zon_modules_mk}" _zon_lines REGEX "^[A-Za-z_]+ := ")
@@ -118,13 +120,21 @@ foreach(line IN LISTS _zon_lines)
   separate_arguments(_value UNIX_COMMAND "${CMAKE_MATCH_2}")
   if(CMAKE_MATCH_1 STREQUAL "MODULES")
     set(ZON_MODULES ${_value})
-  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES)$")
+  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES|KIND|FORM)$")
     set(ZON_${CMAKE_MATCH_2}_${CMAKE_MATCH_1} ${_value})
   endif()
 endforeach()
+set(ZON_POLYGON_SET_KINDS cells rows row)
 foreach(module IN LISTS ZON_MODULES)
   if(NOT ZON_KERNEL_${module} OR NOT ZON_SOURCES_${module})
     message(FATAL_ERROR "modules.mk gives ${module} no kernel or no sources")
+  endif()
+  if(NOT ZON_KIND_${module} IN_LIST ZON_POLYGON_SET_KINDS AND NOT ZON_KIND_${module} STREQUAL "points")
+    message(FATAL_ERROR "modules.mk gives ${module} the kind '${ZON_KIND_${module}}', "
+                        "not one of ${ZON_POLYGON_SET_KINDS} points")
+  endif()
+  if(NOT ZON_FORM_${module} MATCHES "^(bare|named)$")
+    message(FATAL_ERROR "modules.mk gives ${module} the form '${ZON_FORM_${module}}', not bare or named")
   endif()
 endforeach()
 

@@ -9,7 +9,9 @@ zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
 # The functions for many machines: their own tests (split, run, join, errors)
 # and their help's examples, on this build's modules.
 zon_octave_test(octave.cluster_functions
-  EVAL "addpath('${PROJECT_SOURCE_DIR}/cluster'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); exit(! all(cellfun(@(f) test(f, 'quiet', stdout), names)))")
+  EVAL "addpath('${ZON_CLUSTER_DIR}'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); exit(! all(cellfun(@(f) test(f, 'quiet', stdout), names)))")
+# Each module gives what its kind in modules.mk says.
+zon_octave_test(octave.kinds EVAL "kind_check()")
 # The self-test users run after installing, on this build's modules.
 zon_octave_test(octave.selftest EVAL "[passed, failed] = zon_selftest(); exit(failed > 0 || passed == 0)")
 
@@ -19,10 +21,14 @@ add_executable(agreement_cases agreement/generate.cc)
 zon_strict(agreement_cases)
 set(ZON_AGREEMENT_CASES "${ZON_GENERATED_CASES_DIR}/agreement.cases"
     "${ZON_GENERATED_CASES_DIR}/agreement.fused.cases" "${ZON_GENERATED_CASES_DIR}/agreement.separate.cases")
+set(_zon_agreement_modules "")
+foreach(module IN LISTS ZON_MODULES)
+  list(APPEND _zon_agreement_modules "${module}:${ZON_KIND_${module}}")
+endforeach()
 add_custom_command(OUTPUT ${ZON_AGREEMENT_CASES}
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_GENERATED_CASES_DIR}"
-  COMMAND agreement_cases "${ZON_GENERATED_CASES_DIR}"
-  DEPENDS agreement_cases VERBATIM)
+  COMMAND agreement_cases "${ZON_GENERATED_CASES_DIR}" ${_zon_agreement_modules}
+  DEPENDS agreement_cases "${PROJECT_SOURCE_DIR}/modules.mk" VERBATIM)
 add_custom_target(agreement ALL DEPENDS ${ZON_AGREEMENT_CASES})
 
 # Each module exports exactly mexFunction, its kernel and what this Octave

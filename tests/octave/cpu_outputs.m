@@ -16,11 +16,18 @@ function cpu_outputs (mode, file)
     saved = load (file);
     in = saved.in;
   endif
-  out.areas = zonsurf (in.set);
-  out.centroids = zonmid (in.set);
-  out.turns = zonturn (in.set);
-  out.hits = zonhit (in.outline, in.points);
-  out.box_hits = zonhit (in.box, in.points);
+  ## Every module of zon (zon_modules), by its kind: a polygon set on the
+  ## set, a point test on the points against the outline and the box.
+  modules = zon_modules ();
+  out = struct ();
+  for f = fieldnames (modules)'
+    if (strcmp (modules.(f{1}).kind, "points"))
+      out.(f{1}) = feval (f{1}, in.outline, in.points);
+      out.([f{1} "_box"]) = feval (f{1}, in.box, in.points);
+    else
+      out.(f{1}) = feval (f{1}, in.set);
+    endif
+  endfor
   if (strcmp (mode, "write"))
     save ("-binary", file, "in", "out");
     printf ("wrote %d polygons and %d points with their results to %s\n",

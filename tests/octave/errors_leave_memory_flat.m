@@ -10,8 +10,18 @@ function errors_leave_memory_flat (calls, bound_mb)
   square = [0 0; 1 0; 1 1; 0 1];
   bad_set = {square, square, [0 0; 1 1]};
   bad_class = {square, int8(square)};
-  failing = {@() zonsurf(bad_set), @() zonmid(bad_set), @() zonturn(bad_set), ...
-             @() zonsurf(bad_class), @() zonhit(square, single([0 0])), @() zonhit(square)};
+  ## Every module of zon (zon_modules), by its kind: a polygon set fails at its
+  ## third polygon or its second; a point test on its points' class or count.
+  failing = {};
+  modules = zon_modules ();
+  for f = fieldnames (modules)'
+    call = @(varargin) feval (f{1}, varargin{:});
+    if (strcmp (modules.(f{1}).kind, "points"))
+      failing = [failing, {@() call(square, single([0 0])), @() call(square)}];
+    else
+      failing = [failing, {@() call(bad_set), @() call(bad_class)}];
+    endif
+  endfor
   run = @(n) run_failing (failing, n);
   run (1000);                      # let the host reach its working size
   before = resident_kb ();

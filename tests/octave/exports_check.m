@@ -9,7 +9,7 @@ function exports_check (folder)
   ## (common/mex_probe.cc; from Octave 10 on, __octave_mex_soversion__, without
   ## which that Octave loads no MEX file).
   top = fullfile (fileparts (mfilename ("fullpath")), "..", "..");
-  kernels = zon_modules ();
+  modules = zon_modules ();
   dir = tempname ();
   mkdir (dir);
   unwind_protect
@@ -27,11 +27,11 @@ function exports_check (folder)
     error ("exports_check: Octave %s loads no MEX file without __octave_mex_soversion__", OCTAVE_VERSION);
   endif
   printf ("Octave %s: every MEX file exports %s\n", OCTAVE_VERSION, strjoin ([{"mexFunction"}, required], ", "));
-  for f = fieldnames (kernels)'
+  for f = fieldnames (modules)'
     name = f{1};
     module = fullfile (folder, [name ".mex"]);
     [~, exports] = system (sprintf ("nm -D --defined-only '%s' | awk '{print $NF}' | sort", module));
-    want = strjoin (sort ([{"mexFunction", kernels.(name)}, required]), "\n");
+    want = strjoin (sort ([{"mexFunction", modules.(name).kernel}, required]), "\n");
     if (! strcmp (strtrim (exports), want))
       error ("exports_check: %s exports [%s], expected exactly [%s]", module,
              strjoin (strsplit (strtrim (exports), "\n"), " "), strrep (want, "\n", " "));

@@ -24,11 +24,7 @@ function package_check (tarball, prefix, reference)
   pkg ("load", "zon");
   cpu_outputs ("compare", reference);  # the package's modules, the CMake build's bits
 
-  square = [0 0; 1 0; 1 1; 0 1];
-  assert (zonsurf ({square, [0 0; 4 0; 0 3]}), [1 6]);
-  assert (zonmid ({square}), [0.5 0.5]);
-  assert (zonturn ({square, flipud(square)}), [true false]);
-  assert (zonhit (square, [0.5 0.5; 2 2]), [true; false]);
+  kind_check ();  # each function gives what its kind says
 
   for f = fieldnames (zon_modules ())'
     name = f{1};
@@ -49,13 +45,20 @@ function package_check (tarball, prefix, reference)
   endfor
   exports_check (fileparts (which ("zonhit")));
 
-  ## lookfor finds each function by the words users search for.
-  for w = {"area", "zonsurf"; "centroid", "zonmid"; "orientation", "zonturn";
-           "clockwise", "zonturn"; "point in polygon", "zonhit"}'
-    [names, ~] = lookfor (w{1});
-    if (! any (strcmp (names, w{2})))
-      error ("package_check: lookfor %s does not find %s", w{1}, w{2});
+  ## lookfor finds each function by the words users search for: those its
+  ## help source names on its "lookfor:" line, separated by commas.
+  for f = fieldnames (zon_modules ())'
+    source = fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help", [f{1} ".help"]);
+    words = regexp (fileread (source), '^lookfor:\s*(.*?)\s*$', "tokens", "once", "lineanchors");
+    if (isempty (words))
+      error ("package_check: %s has no lookfor: line", source);
     endif
+    for w = strtrim (strsplit (words{1}, ","))
+      [names, ~] = lookfor (w{1});
+      if (! any (strcmp (names, f{1})))
+        error ("package_check: lookfor %s does not find %s", w{1}, f{1});
+      endif
+    endfor
   endfor
 
   ## The self-test the package ships, as a user runs it after installing.
