@@ -50,4 +50,13 @@ void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
     }
 }
 
+// The column count is formed as n / rows (rows is at least 1, as n is) rather
+// than asked of the host: Octave 7 keeps the memory of a column-count query
+// made on a cell array before its first element is taken, about 80 bytes a
+// call, for good.
+mxArray* doubles_in_set_shape(const mxArray* set, int n) {
+    const int rows = static_cast<int>(mxGetM(set));
+    return new_double_matrix(rows, n / rows);
+}
+
 }  // namespace zon

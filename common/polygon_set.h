@@ -68,4 +68,9 @@ struct polygon_set_module {
 void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
                      const polygon_set_module& module);
 
+// An output of one double per polygon in the set's own shape (a module of the
+// kind "cells" takes it as its make_output): the cell array's rows by its
+// columns, trailing dimensions folded into the columns.
+mxArray* doubles_in_set_shape(const mxArray* set, int n);
+
 }  // namespace zon

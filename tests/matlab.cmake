@@ -75,12 +75,13 @@ foreach(module IN LISTS ZON_MODULES)
   # beside the runner (and found by it). Each run writes what every case gave.
   add_test(NAME linux.${module}
     COMMAND "${ZON_STANDIN_LINUX_DIR}/standin_runner" --outputs "${ZON_MATLAB_OUTPUTS_DIR}/linux-${module}.txt"
-            ./${module}.mexa64 ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES}
+            ${ZON_CASE_GROUP_${module}} ./${module}.mexa64 ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES}
     WORKING_DIRECTORY "${ZON_UNPACKED_FOLDER}")
   set_tests_properties(linux.${module} PROPERTIES FIXTURES_REQUIRED matlab_unpacked
                        FIXTURES_SETUP matlab_outputs)
   add_test(NAME linux.asan.${module}
-    COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner" ./${module}.mexa64 ${module} ${kernel}
+    COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner" ${ZON_CASE_GROUP_${module}} ./${module}.mexa64
+            ${module} ${kernel}
             ${ZON_SEPARATE_CASE_FILES}
     WORKING_DIRECTORY "${ZON_UNPACKED_FOLDER}")
   set_tests_properties(linux.asan.${module} PROPERTIES FIXTURES_REQUIRED matlab_unpacked
@@ -88,7 +89,8 @@ foreach(module IN LISTS ZON_MODULES)
   if(ZON_WINE)
     add_test(NAME windows.${module}
       COMMAND ${ZON_WINE} "${ZON_STANDIN_WINDOWS_DIR}/standin_runner.exe"
-              --outputs "${ZON_MATLAB_OUTPUTS_DIR}/windows-${module}.txt" ./${module}.mexw64 ${module} ${kernel}
+              --outputs "${ZON_MATLAB_OUTPUTS_DIR}/windows-${module}.txt" ${ZON_CASE_GROUP_${module}}
+              ./${module}.mexw64 ${module} ${kernel}
               ${ZON_SEPARATE_CASE_FILES}
       WORKING_DIRECTORY "${ZON_UNPACKED_FOLDER}")
     set_tests_properties(windows.${module} PROPERTIES ENVIRONMENT "${ZON_WINE_ENV}"

@@ -9,21 +9,26 @@
 foreach(module IN LISTS ZON_MODULES)
   set(kernel ${ZON_KERNEL_${module}})
   add_test(NAME sanitized.standin.${module}
-    COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner"
+    COMMAND "${CMAKE_BINARY_DIR}/asan-standin/standin_runner" ${ZON_CASE_GROUP_${module}}
             "${CMAKE_BINARY_DIR}/asan-standin/${module}.mexa64" ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   set_tests_properties(sanitized.standin.${module} PROPERTIES ENVIRONMENT "${ZON_SANITIZER_ENV}")
   if(TARGET zon_clang)
     add_test(NAME clang.standin.${module}
-      COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" "${CMAKE_BINARY_DIR}/clang/${module}.mexa64"
+      COMMAND "${CMAKE_BINARY_DIR}/clang/standin_runner" ${ZON_CASE_GROUP_${module}} "${CMAKE_BINARY_DIR}/clang/${module}.mexa64"
               ${module} ${kernel} ${ZON_SEPARATE_CASE_FILES})
   endif()
   # From the committed seeds alone, each run in a working corpus made anew in
-  # the build folder (never in the source tree).
+  # the build folder (never in the source tree): those of the module's kind,
+  # fuzz/corpus/polygon-set or fuzz/corpus/points.
+  set(ZON_FUZZ_SEEDS_${module} points)
+  if(ZON_KIND_${module} IN_LIST ZON_POLYGON_SET_KINDS)
+    set(ZON_FUZZ_SEEDS_${module} polygon-set)
+  endif()
   if(TARGET zon_fuzz)
     add_test(NAME fuzz.${module}
       COMMAND ${CMAKE_COMMAND} "-DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${module}"
               "-DCORPUS=${CMAKE_BINARY_DIR}/fuzz-corpus/${module}"
-              "-DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${module}"
+              "-DSEEDS=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${ZON_FUZZ_SEEDS_${module}}"
               "-DARTIFACTS=${CMAKE_BINARY_DIR}/fuzz-artifacts/${module}-"
               -P "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_fuzz.cmake")
     set_tests_properties(fuzz.${module} PROPERTIES TIMEOUT 120)  # 20 s of fuzzing

@@ -3,6 +3,9 @@
 
 ## ROWS = case_rows (FILE, ...): the cases of the case files, in order (their
 ## language: README.md beside this file), as a struct array with the fields
+## below. A row of the module "polygon sets" stands for one row of each
+## module of zon that takes a polygon set (modules.mk, by its kind), its error
+## text in that module's form (bare, or led by the name, " :  ").
 ##   file, line  where the case is
 ##   module      the function it calls
 ##   what        what the case shows
@@ -49,10 +52,34 @@ function rows = case_rows (varargin)
         endif
         want = parse_field (rest, where);
       endif
-      rows(end+1) = struct ("file", file, "line", n, "module", strtrim (fields{1}), "what", fields{2},
-                            "inputs", {inputs}, "mode", mode, "ulps", ulps, "want", want);
+      module = strtrim (fields{1});
+      if (strcmp (module, "polygon sets"))
+        [names, forms] = set_modules ();
+      else
+        names = {module};
+        forms = {"bare"};
+      endif
+      for k = 1:numel (names)
+        text = want;
+        if (mode == "!" && strcmp (forms{k}, "named"))
+          text = [names{k} " :  " want];
+        endif
+        rows(end+1) = struct ("file", file, "line", n, "module", names{k}, "what", fields{2},
+                              "inputs", {inputs}, "mode", mode, "ulps", ulps, "want", text);
+      endfor
     endfor
   endfor
+endfunction
+
+## The modules that take a polygon set, and the forms of their error texts.
+function [names, forms] = set_modules ()
+  persistent cached;
+  if (isempty (cached))
+    addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "octave"));  # zon_modules
+    [modules, names] = zon_modules ();
+    cached = {names, cellfun(@(n) modules.(n).form, names, "UniformOutput", false)};
+  endif
+  [names, forms] = cached{:};
 endfunction
 
 function value = parse_field (text, where)

@@ -269,8 +269,19 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
+    // --group GROUP FORM: the module also runs the rows of GROUP ("polygon
+    // sets": every module of that kind), their error texts in its FORM (bare,
+    // or named: led by the name and " :  ").
+    std::string group, form = "bare";
+    if (argc > 3 && std::strcmp(argv[1], "--group") == 0) {
+        group = argv[2];
+        form = argv[3];
+        argv += 3;
+        argc -= 3;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s [--outputs FILE] MODULE-FILE NAME KERNEL CASES-FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--outputs FILE] [--group GROUP FORM] MODULE-FILE NAME KERNEL CASES-FILE...\n",
+                     argv[0]);
         return 2;
     }
     const std::string name = argv[2];
@@ -315,10 +326,13 @@ int main(int argc, char** argv) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
             const std::vector<std::string> fields = split(line, " | ");
-            if (fields.size() < 3 || fields[0] != name) continue;
+            if (fields.size() < 3 || (fields[0] != name && (group.empty() || fields[0] != group))) continue;
+            std::vector<std::string> row = fields;
+            if (fields[0] == group && form == "named" && row.back().rfind("! ", 0) == 0)
+                row.back() = "! " + name + " :  " + row.back().substr(2);
             std::string problem, record;
             try {
-                problem = run_case(entry, fields, outputs != nullptr ? &record : nullptr);
+                problem = run_case(entry, row, outputs != nullptr ? &record : nullptr);
             } catch (const parse_error& e) {
                 problem = "malformed case: " + e.what;
             }
