@@ -30,7 +30,7 @@ dir=$(mktemp -d)
 chmod 0755 "$dir"
 cluster_cleanup='rm -rf --one-file-system -- "$dir"'
 trap 'eval "$cluster_cleanup"' EXIT
-export OCTAVE_PATH="$build:$source/cluster"
+export OCTAVE_PATH="$build:$build/cluster"
 octave() { octave-cli -q --norc --no-history --no-window-system --eval "$1" 2>/dev/null; }
 
 echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores; nodes of $cpus CPUs on it"
@@ -40,7 +40,7 @@ echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(npro
 cat >"$dir/stamped_job.sh" <<EOF
 #!/bin/bash
 echo "start \$(date +%s.%N) \$SLURMD_NODENAME" >"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
-bash "$source/cluster/zon_job.sh" "\$@"
+bash "$build/cluster/zon_job.sh" "\$@"
 echo "end \$(date +%s.%N)" >>"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
 EOF
 mkdir -p "$dir/stamps" "$dir/logs"
@@ -78,7 +78,7 @@ octave "zon_split ('$dir/tiny', 'zonhit', [0 0; 1 0; 1 1], rand (100, 2), 1);" >
 t0=$(date +%s.%N)
 for _ in 1 2 3 4 5; do octave-cli -q --norc --no-history --no-window-system --eval "1;" >/dev/null 2>&1; done
 t1=$(date +%s.%N)
-for _ in 1 2 3 4 5; do ZON_JOB_FOLDER="$dir/tiny" SLURM_ARRAY_TASK_ID=1 bash "$source/cluster/zon_job.sh" "$dir/tiny" >/dev/null 2>&1; done
+for _ in 1 2 3 4 5; do ZON_JOB_FOLDER="$dir/tiny" SLURM_ARRAY_TASK_ID=1 bash "$build/cluster/zon_job.sh" "$dir/tiny" >/dev/null 2>&1; done
 t2=$(date +%s.%N)
 awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "Octave start-up: %.3f s; a tiny chunk'"'"'s whole task outside Slurm: %.3f s\n", (b - a) / 5, (c - b) / 5 }'
 

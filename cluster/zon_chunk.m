@@ -11,9 +11,9 @@ function zon_chunk(folder, i)
 %   chunk again writes the same result.
 %
 %   The chunk is data: it must be of the job in FOLDER (its id), name the
-%   job's function (one of zonsurf, zonmid, zonturn, zonhit, and nothing
-%   else) and hold that function's inputs for the chunk's size; its result
-%   must be of the class and size the function gives. Otherwise, and when
+%   job's function (one of zon's, and nothing else) and hold that
+%   function's inputs for the chunk's size; its result must be of the
+%   class and size the function gives. Otherwise, and when
 %   the function raises an error (bad input), ZON_CHUNK writes the text to
 %   FOLDER/error_0000I.txt, where ZON_JOIN finds it, and raises it again,
 %   so that Octave or MATLAB exits with an error.

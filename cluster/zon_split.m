@@ -1,12 +1,15 @@
 function n = zon_split(folder, name, varargin)
 %ZON_SPLIT  Split a zon call into chunk files for many machines.
-%   N = ZON_SPLIT(FOLDER, 'zonhit', POLYGON, POINTS, ROWS) writes the call
-%   zonhit(POLYGON, POINTS) to FOLDER as N chunks of at most ROWS points
-%   each (every chunk holds the whole polygon), and returns N.
+%   N = ZON_SPLIT(FOLDER, NAME, POLYGON, POINTS, ROWS), NAME a function of
+%   a polygon and points such as 'zonhit', writes the call NAME(POLYGON,
+%   POINTS) to FOLDER as N chunks of at most ROWS points each (every chunk
+%   holds the whole polygon), and returns N.
 %
-%   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME one of 'zonsurf',
-%   'zonmid' or 'zonturn', writes NAME(POLYGONS) as N chunks of at most
-%   COUNT polygons each, in the cells' linear order.
+%   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME a function of a
+%   polygon set such as 'zonsurf', 'zonmid' or 'zonturn', writes
+%   NAME(POLYGONS) as N chunks of at most COUNT polygons each, in the
+%   cells' linear order. Every function of zon is one or the other (help
+%   zon lists them); NAME is none but those.
 %
 %   FOLDER is made if it does not exist and must not hold any file of a
 %   job (job.mat, chunk_*, result_*, error_*, tmp_*); put it on a
@@ -24,13 +27,14 @@ function n = zon_split(folder, name, varargin)
 %   For more points than one machine holds, write the files yourself, as
 %   ZON_SPLIT does (each saved with '-v7'). job.mat holds id (a text that
 %   no other job has: ZON_SPLIT draws 32 random hex digits), name (the
-%   function's name, one of the four above), count (N), sizes (1-by-N: the
-%   points, or polygons, of each chunk) and shape ([] but for zonsurf: the
-%   result's rows and columns). Each chunk_0000I.mat holds id (the job's),
-%   index (I), name and args (the function's inputs for that chunk, in
-%   order: {POLYGON, POINTS} with sizes(I) rows of POINTS, or {POLYGONS}
-%   with sizes(I) cells). ZON_CHUNK and ZON_JOIN use no file whose id is
-%   not the job's, and call no function but those four.
+%   function's name, one of zon's), count (N), sizes (1-by-N: the points,
+%   or polygons, of each chunk) and shape ([] but where the result takes
+%   the cells' shape, as zonsurf's: the result's rows and columns). Each
+%   chunk_0000I.mat holds id (the job's), index (I), name and args (the
+%   function's inputs for that chunk, in order: {POLYGON, POINTS} with
+%   sizes(I) rows of POINTS, or {POLYGONS} with sizes(I) cells). ZON_CHUNK
+%   and ZON_JOIN use no file whose id is not the job's, and call no
+%   function but zon's.
 %
 %   Example:
 %     folder = tempname();
@@ -51,13 +55,17 @@ function n = zon_split(folder, name, varargin)
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-names = {'zonsurf', 'zonmid', 'zonturn', 'zonhit'};
-if nargin < 2 || ~ischar(name) || ~any(strcmp(name, names))
-  error('zon_split: NAME must be one of zonsurf, zonmid, zonturn, zonhit');
+kind = [];
+if nargin >= 2
+  kind = zon_job_kind(name);
 end
-if strcmp(name, 'zonhit')
+if isempty(kind)
+  error('zon_split: NAME must be one of %s', strjoin(zon_job_kind(), ', '));
+end
+points = strcmp(kind.input, 'points');
+if points
   if numel(varargin) ~= 3
-    error('zon_split: zonhit takes POLYGON, POINTS and ROWS');
+    error('zon_split: %s takes POLYGON, POINTS and ROWS', name);
   end
   polygon = varargin{1};
   items = varargin{2};
@@ -75,7 +83,7 @@ if ~ischar(folder) || size(folder, 1) ~= 1
   error('zon_split: FOLDER must be a text');
 end
 
-if strcmp(name, 'zonhit')
+if points
   total = size(items, 1);
 elseif iscell(items)
   total = numel(items);
@@ -98,7 +106,7 @@ sizes = zeros(1, count);
 for index = 1:count
   first = (index - 1) * per_chunk + 1;
   last = min(index * per_chunk, total);
-  if strcmp(name, 'zonhit')
+  if points
     args = {polygon, items(first:last, :)};
   elseif total > 0
     args = {items(first:last)};
@@ -108,8 +116,8 @@ for index = 1:count
   sizes(index) = max(0, last - first + 1);
   write(folder, sprintf('chunk_%05d.mat', index), struct('id', id, 'index', index, 'name', name, 'args', {args}));
 end
-% The result's shape: zonsurf's is the cell array's rows by the rest.
-if strcmp(name, 'zonsurf') && iscell(items) && total > 0
+% The result's shape, where it is the cells': their rows by the rest.
+if strcmp(kind.join, 'cells') && iscell(items) && total > 0
   shape = [size(items, 1), total / size(items, 1)];
 else
   shape = [];
@@ -150,9 +158,22 @@ end
 %! folder = tempname ();
 %! square = [0 0; 1 0; 1 1; 0 1];
 %! set = {square, [0 0; 4 0; 0 3], square * 3; [0.1 0.2; 0.3 0.7; 0.2 0.45], square + 0.1, [NaN 0; 1 1; 0 1]};
-%! for f = {"zonsurf", "zonmid", "zonturn"}
+%! ## Every function zon_split takes (as its error lists them) but those of
+%! ## a polygon and points.
+%! try
+%!   zon_split (folder, "?");
+%! catch err
+%!   names = strsplit (regexp (err.message, "one of (.*)$", "tokens", "once"){1}, ", ");
+%! end_try_catch
+%! assert (numel (names) >= 4);
+%! for f = names
 %!   sub = fullfile (folder, f{1});
-%!   n = zon_split (sub, f{1}, set, 4);
+%!   try
+%!     n = zon_split (sub, f{1}, set, 4);
+%!   catch err
+%!     assert (err.message, sprintf ("zon_split: %s takes POLYGON, POINTS and ROWS", f{1}));
+%!     continue;
+%!   end_try_catch
 %!   assert (n, 2);
 %!   for i = [2 1]
 %!     zon_chunk (sub, i);

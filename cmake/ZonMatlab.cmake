@@ -4,8 +4,8 @@
 # What MATLAB users get, for Windows x64 and Linux x86-64 alike, assembled
 # from the Windows and the Linux sub-builds, as one folder for both platforms
 # (MATLAB loads the .mexw64 files on Windows, the .mexa64 files on Linux):
-#   build/matlab/                    the four .mexw64 and the four .mexa64
-#                                    modules, their help files, Contents.m,
+#   build/matlab/                    each module as .mexw64 and as .mexa64,
+#                                    their help files, Contents.m,
 #                                    zon_selftest.m, the functions for many
 #                                    machines and their job script,
 #                                    INSTALL.txt and LICENSE, and nothing else
@@ -22,6 +22,14 @@ foreach(module IN LISTS ZON_FUNCTIONS)
        "${CMAKE_BINARY_DIR}/linux/${module}.mexa64")
 endforeach()
 
+# INSTALL.txt names each function with the first sentence of its help.
+set(ZON_INSTALL_FUNCTIONS "")
+foreach(module IN LISTS ZON_FUNCTIONS)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/help/${module}.help" summary REGEX "^summary: " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^summary: *" "" summary "${summary}")
+  string(APPEND ZON_INSTALL_FUNCTIONS "  ${module}   ${summary}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" ZON_INSTALL_FUNCTIONS "${ZON_INSTALL_FUNCTIONS}")
 configure_file(package/matlab/INSTALL.in "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" @ONLY NEWLINE_STYLE CRLF)
 set(help_sources "")
 foreach(module IN LISTS ZON_FUNCTIONS)
@@ -37,8 +45,8 @@ list(APPEND help_sources "'${ZON_SELFTEST}'")
 list(JOIN help_sources ", " help_sources)
 add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
   COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
-          "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_MATLAB_FILES_DIR}/Contents.m', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${CMAKE_SOURCE_DIR}/package/INDEX', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${help_sources})"
-  DEPENDS help/make_contents.m help/write_lines.m package/INDEX package/DESCRIPTION.in "${ZON_SELFTEST}"
+          "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_MATLAB_FILES_DIR}/Contents.m', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${ZON_INDEX}', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${help_sources})"
+  DEPENDS help/make_contents.m help/write_lines.m "${ZON_INDEX}" package/DESCRIPTION.in "${ZON_SELFTEST}"
           ${ZON_MATLAB_CLUSTER_FILES}
   VERBATIM)
 

@@ -17,11 +17,67 @@ endforeach()
 file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_globs})
 # The MATLAB build's own pieces are not part of the Octave package.
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
-# The functions for many machines and their Slurm job script, as they are,
-# and the functions only they call (private/, which Octave and MATLAB alike
-# let only the functions of the folder above see).
-file(GLOB ZON_CLUSTER_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cluster/zon_*")
-file(GLOB ZON_CLUSTER_PRIVATE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cluster/private/*.m")
+# The functions for many machines and their Slurm job script, in build/cluster
+# as they ship, with the functions only they call (private/, which Octave and
+# MATLAB alike let only the functions of the folder above see): copies of
+# cluster/, and the table of what each module takes and gives, made from
+# modules.mk (the kinds there) into private/zon_job_kind.m. The tests run them
+# from there.
+set(ZON_CLUSTER_DIR "${CMAKE_BINARY_DIR}/cluster")
+file(GLOB _zon_cluster_sources CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/cluster"
+     "${CMAKE_SOURCE_DIR}/cluster/zon_*" "${CMAKE_SOURCE_DIR}/cluster/private/*.m")
+set(ZON_CLUSTER_FILES "")
+set(ZON_CLUSTER_PRIVATE "")
+foreach(f IN LISTS _zon_cluster_sources)
+  configure_file("${CMAKE_SOURCE_DIR}/cluster/${f}" "${ZON_CLUSTER_DIR}/${f}" COPYONLY)
+  if(f MATCHES "^private/")
+    list(APPEND ZON_CLUSTER_PRIVATE "${ZON_CLUSTER_DIR}/${f}")
+  else()
+    list(APPEND ZON_CLUSTER_FILES "${ZON_CLUSTER_DIR}/${f}")
+  endif()
+endforeach()
+# A kind: what the function takes, the class of its result, how the results
+# of chunks join, and the columns a row of it has.
+set(_zon_job_cells "polygons double cells 1")
+set(_zon_job_rows "polygons double rows 2")
+set(_zon_job_row "polygons logical columns 1")
+set(_zon_job_points "points logical rows 1")
+set(ZON_JOB_TABLE "")
+foreach(module IN LISTS ZON_MODULES)
+  string(REPLACE " " ";" fields "${_zon_job_${ZON_KIND_${module}}}")
+  list(GET fields 0 input)
+  list(GET fields 1 class)
+  list(GET fields 2 join)
+  list(GET fields 3 width)
+  string(APPEND ZON_JOB_TABLE "  '${module}', '${input}', '${class}', '${join}', ${width}\n")
+endforeach()
+configure_file("${CMAKE_SOURCE_DIR}/cluster/private/zon_job_kind.m.in" "${ZON_CLUSTER_DIR}/private/zon_job_kind.m" @ONLY)
+list(APPEND ZON_CLUSTER_PRIVATE "${ZON_CLUSTER_DIR}/private/zon_job_kind.m")
+
+# The package's INDEX: the modules under the categories their help sources
+# name (help/NAME.help, "category:"), in modules.mk's order of first mention,
+# then the functions for many machines and the self-test.
+set(_zon_categories "")
+foreach(module IN LISTS ZON_MODULES)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/help/${module}.help" category REGEX "^category: " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^category: *" "" category "${category}")
+  if(NOT category)
+    message(FATAL_ERROR "help/${module}.help names no category (a line 'category: ...')")
+  endif()
+  string(MD5 key "${category}")
+  if(NOT key IN_LIST _zon_categories)
+    list(APPEND _zon_categories "${key}")
+    set(_zon_category_${key} "${category}")
+  endif()
+  string(APPEND _zon_members_${key} " ${module}\n")
+endforeach()
+set(ZON_INDEX_MODULES "")
+foreach(key IN LISTS _zon_categories)
+  string(APPEND ZON_INDEX_MODULES "${_zon_category_${key}}\n${_zon_members_${key}}")
+endforeach()
+string(REGEX REPLACE "\n$" "" ZON_INDEX_MODULES "${ZON_INDEX_MODULES}")
+set(ZON_INDEX "${CMAKE_BINARY_DIR}/package/INDEX")
+configure_file(package/INDEX.in "${ZON_INDEX}" @ONLY)
 
 set(copies "")
 foreach(f IN LISTS ZON_PACKAGE_SOURCES)
@@ -31,7 +87,7 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_PACKAGE_STAGE}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_PACKAGE_STAGE}/inst/private" "${ZON_PACKAGE_STAGE}/src/help"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_BINARY_DIR}/package/DESCRIPTION"
-          "${CMAKE_SOURCE_DIR}/package/COPYING" "${CMAKE_SOURCE_DIR}/package/INDEX"
+          "${CMAKE_SOURCE_DIR}/package/COPYING" "${ZON_INDEX}"
           "${CMAKE_SOURCE_DIR}/package/NEWS" "${ZON_PACKAGE_STAGE}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${CMAKE_SOURCE_DIR}/modules.mk"
           "${ZON_PACKAGE_STAGE}/src"
@@ -41,7 +97,7 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
-  DEPENDS package/Makefile modules.mk package/COPYING package/INDEX package/NEWS package/DESCRIPTION.in
+  DEPENDS package/Makefile modules.mk package/COPYING "${ZON_INDEX}" package/NEWS package/DESCRIPTION.in
           ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_CLUSTER_PRIVATE} ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)

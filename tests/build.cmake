@@ -14,7 +14,8 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 add_test(NAME licence_headers
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P "${CMAKE_CURRENT_SOURCE_DIR}/check_licence_headers.cmake")
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DMODULES=${ZON_MODULES}"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/check_licence_headers.cmake")
 
 # The code compiled for a vector level cannot leak into baseline code.
 add_test(NAME exports.vector_levels

@@ -1,16 +1,16 @@
 # Copyright (c) 2026 The zon developers
 # SPDX-License-Identifier: MIT
 
-# cmake -DSOURCE_DIR=<dir> -P check_licence_headers.cmake
+# cmake -DSOURCE_DIR=<dir> "-DMODULES=<modules.mk's list>" -P check_licence_headers.cmake
 # Every source file of the project (code, build files, scripts, help sources)
 # names its licence and copyright holder in its first lines, as the package's
 # copyright scan expects; a plain MATLAB function file, whose first comment
 # block must be its help, in the comments that follow that block, before its
 # code.
-set(files CMakeLists.txt .ci/run)
-foreach(dir common zonsurf zonmid zonturn zonhit cluster help package scripts cmake bench tests)
+set(files CMakeLists.txt .ci/run modules.mk)
+foreach(dir common ${MODULES} cluster help package scripts cmake bench tests)
   file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}"
-    "${SOURCE_DIR}/${dir}/*.cc" "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.m"
+    "${SOURCE_DIR}/${dir}/*.cc" "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.m" "${SOURCE_DIR}/${dir}/*.m.in"
     "${SOURCE_DIR}/${dir}/*.cmake" "${SOURCE_DIR}/${dir}/*.def" "${SOURCE_DIR}/${dir}/*.sh"
     "${SOURCE_DIR}/${dir}/*.help" "${SOURCE_DIR}/${dir}/CMakeLists.txt" "${SOURCE_DIR}/${dir}/Makefile")
   list(APPEND files ${found})

@@ -9,15 +9,21 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-add_executable(kernel_tests
-  kernels/polygon_area_test.cc kernels/polygon_centroid_test.cc kernels/clock_wise_test.cc)
+# A module's kernel test is kernels/<its kernel>_test.cc, found by that name
+# for every module of modules.mk; it opens the module by <NAME>_MODULE.
+add_executable(kernel_tests)
+file(GLOB _zon_kernel_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/kernels/*_test.cc")  # a new one re-configures
+foreach(module IN LISTS ZON_MODULES)
+  set(test "${CMAKE_CURRENT_SOURCE_DIR}/kernels/${ZON_KERNEL_${module}}_test.cc")
+  if(EXISTS "${test}")
+    string(TOUPPER "${module}" upper)
+    target_sources(kernel_tests PRIVATE "${test}")
+    target_compile_definitions(kernel_tests PRIVATE ${upper}_MODULE="$<TARGET_FILE:${module}>")
+    add_dependencies(kernel_tests ${module})
+  endif()
+endforeach()
 zon_strict(kernel_tests)
-target_compile_definitions(kernel_tests PRIVATE
-  ZONSURF_MODULE="$<TARGET_FILE:zonsurf>"
-  ZONMID_MODULE="$<TARGET_FILE:zonmid>"
-  ZONTURN_MODULE="$<TARGET_FILE:zonturn>")
 target_link_libraries(kernel_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS})
-add_dependencies(kernel_tests zonsurf zonmid zonturn)
 gtest_discover_tests(kernel_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "${ZON_OCTAVE_LIBRARY_ENV}" TIMEOUT ${ZON_TEST_TIMEOUT})
 

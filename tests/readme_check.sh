@@ -7,7 +7,11 @@
 # the one .ci/run runs, its "Try it" command installs the Octave-only set and
 # builds the Octave-only preset, and that command's Octave part, run on
 # BUILD's modules, prints the areas the README shows after it. (The roots'
-# cmake_check.sh builds that preset from a clone on other Octaves.)
+# cmake_check.sh builds that preset from a clone on other Octaves.) And the
+# texts a person reads that list the functions by hand name every module of
+# modules.mk: the README's tables of functions and of calls, its table of
+# errors (the frame's own texts, for every module that takes a polygon set),
+# and the package's DESCRIPTION.
 set -euo pipefail
 source=$1 build=$2
 readme="$source/README.md"
@@ -38,3 +42,19 @@ normal() { sed 's/^ *//; s/ *$//' | grep -v '^$'; }
 [ "$(normal <<<"$printed" | grep -A 100 '^areas =$')" = "$(normal <<<"$shown")" ] ||
   fail "the Try it command printed\n$printed\nwhere the README shows\n$shown"
 echo "the README's commands: the test command is .ci/run's; Try it prints the areas it shows"
+
+modules=$(sed -n 's/^MODULES := //p' "$source/modules.mk")
+frame_texts=("argument must be a cell array." "no input polygons pa." "polygons must be real double matrices."
+  "polygons must have at least 2 columns." "polygons must have fewer than 2^30 vertices."
+  "polygon sets must have fewer than 2^31 polygons.")
+for m in $modules; do
+  grep -q "^| \`$m(" "$readme" || fail "the README's table of functions lacks $m"
+  grep -q "^| \`[a-z]* = $m(" "$readme" || fail "the README's table of calls lacks $m"
+  grep -qw "$m" "$source/package/DESCRIPTION.in" || fail "package/DESCRIPTION.in does not name $m"
+  [ "$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")" != points ] || continue
+  for text in "${frame_texts[@]}"; do
+    row=$(grep -F "| \`$text\` |" "$readme") || fail "the README's table of errors lacks \"$text\""
+    [[ $row == *"$m"* ]] || fail "the README's table of errors does not name $m for \"$text\""
+  done
+done
+echo "the README's tables and the package's DESCRIPTION name every module: $modules"

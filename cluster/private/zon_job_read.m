@@ -21,7 +21,7 @@ if ~all(isfield(job, fields))
 end
 kind = zon_job_kind(job.name);
 if isempty(kind)
-  error('%s: %s names a function that is not one of zonsurf, zonmid, zonturn, zonhit: refused', caller, file);
+  error('%s: %s names a function that is not one of %s: refused', caller, file, strjoin(zon_job_kind(), ', '));
 end
 count = job.count;
 if ~ischar(job.id) || isempty(job.id) || ~isnumeric(count) || ~isscalar(count) || ~(count >= 1) || ...

@@ -5,7 +5,7 @@
 # cluster.sh SCENARIO BUILD SOURCE
 # zon on a real Slurm cluster started here (cluster_lib.sh: slurmctld, three
 # slurmd in network namespaces of their own, munge), the job arrays running
-# cluster/zon_job.sh with BUILD's modules and SOURCE's functions, the chunks
+# zon_job.sh with BUILD's modules and functions (BUILD/cluster), the chunks
 # in a folder all nodes share. The results are compared with one local call
 # (cluster_check.m). SCENARIO is one of:
 #   jobs           zonhit (3e6 points, 1000 vertices, 12 chunks) and zonsurf
@@ -42,10 +42,10 @@ dir=$(mktemp -d)
 chmod 0755 "$dir"
 mkdir -p "$dir/logs"
 # The jobs find zon on their Octave path (zon_job.sh: Octave's own OCTAVE_PATH).
-export OCTAVE_PATH="$build:$source/cluster"
+export OCTAVE_PATH="$build:$build/cluster"
 octave() {
   octave-cli -q --norc --no-history --no-window-system --eval \
-    "addpath ('$build', '$source/cluster', '$source/tests/cluster', '$source/tests/octave'); $1"
+    "addpath ('$build', '$build/cluster', '$source/tests/cluster', '$source/tests/octave'); $1"
 }
 
 # The temporary folder goes, whatever happens: after the cluster's teardown
@@ -60,7 +60,7 @@ submit() {
   local job=$1 chunks=$2
   shift 2
   cluster_in ctl sbatch --parsable --array="$chunks" --output="$dir/logs/$job-%a.log" "$@" \
-    "$source/cluster/zon_job.sh" "$dir/$job"
+    "$build/cluster/zon_job.sh" "$dir/$job"
 }
 
 wait_done() {

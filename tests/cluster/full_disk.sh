@@ -23,7 +23,7 @@ if [ "${4:-}" != --namespaced ]; then
 fi
 mount -t tmpfs -o size=4m tmpfs "$work/disk"
 ZON_DISK=$work/disk octave-cli -q --norc --no-history --no-window-system --eval "
-  addpath ('$build', '$source/cluster');
+  addpath ('$build', '$build/cluster');
   disk = getenv ('ZON_DISK');
   expect = @(text, pattern) assert (! isempty (regexp (text, pattern, 'once')), text);
   left = @(folder) numel (dir (folder)) - 2;

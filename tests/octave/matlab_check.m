@@ -10,13 +10,13 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   ## product, description and copyright, and no debug sections (the Linux
   ## modules' ELF is check_elf.cmake's); every help file is MATLAB's kind
   ## (only % comments, the H1 line first) and shows the same examples, with
-  ## the same outputs, as the Octave help in BUILD; Contents.m lists all four;
+  ## the same outputs, as the Octave help in BUILD; Contents.m lists every one;
   ## every .m file has help of at most 76 columns and no Octave-only syntax.
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
-  functions = {"zonsurf", "zonmid", "zonturn", "zonhit"};
+  functions = fieldnames (zon_modules ())';
   many_machines = {"zon_split.m", "zon_chunk.m", "zon_join.m", "zon_job.sh"};
-  ## What only those call, in private/ (as in the source tree).
-  privates = dir (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "cluster", "private", "*.m"));
+  ## What only those call, in private/ (as the build makes it, in BUILD/cluster).
+  privates = dir (fullfile (build, "cluster", "private", "*.m"));
   privates = sort (strcat ("private/", {privates.name}));
   top = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
                {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
