@@ -168,7 +168,7 @@ end
 %! job = load (fullfile (folder, "job.mat"));
 %! job.name = "system";
 %! save (fullfile (folder, "job.mat"), "-struct", "job", "-v7");
-%! fail ("zon_chunk (folder, 2)", "names a function that is not one of zonsurf");
+%! fail ("zon_chunk (folder, 2)", "names a function that is not one of .*: refused");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
 %! rmdir (other, "s");

@@ -262,6 +262,6 @@ end
 %! job = load (fullfile (folder, "job.mat"));
 %! job.name = "system";
 %! save (fullfile (folder, "job.mat"), "-struct", "job", "-v7");
-%! fail ("zon_join (folder)", "names a function that is not one of zonsurf, zonmid, zonturn, zonhit.*: refused");
+%! fail ("zon_join (folder)", "names a function that is not one of .*: refused");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
