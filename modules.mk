@@ -22,7 +22,9 @@
 #                           per point, K-by-1
 #   NAME_FORM     the form of its error texts: bare ("argument must be ...")
 #                 or named ("NAME :  argument must be ...")
-MODULES := zonsurf zonmid zonturn zonhit
+#   NAME_WITH     (where given) the modules whose kernel its kernel takes in:
+#                 their sources but the gateway, their vector levels included
+MODULES := zonsurf zonmid zonturn zonhit zonmask
 zonsurf_KERNEL := polygon_area
 zonsurf_SOURCES := zonsurf/zonsurf.cc zonsurf/polygon_area.cc
 zonsurf_KIND := cells
@@ -39,3 +41,8 @@ zonhit_KERNEL := in_polygon
 zonhit_SOURCES := zonhit/zonhit.cc zonhit/in_polygon.cc zonhit/points.cc
 zonhit_KIND := points
 zonhit_FORM := named
+zonmask_KERNEL := in_polygon_bands
+zonmask_SOURCES := zonmask/zonmask.cc zonmask/bands.cc
+zonmask_KIND := points
+zonmask_FORM := named
+zonmask_WITH := zonhit

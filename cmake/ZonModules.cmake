@@ -110,7 +110,8 @@ endif()
 # The modules, as modules.mk lists them (the package's Makefile includes the
 # same file): ZON_MODULES, and for each module ZON_KERNEL_<name>,
 # ZON_SOURCES_<name> (its gateway first, paths from the source folder),
-# ZON_KIND_<name> and ZON_FORM_<name>; ZON_POLYGON_SET_KINDS, the kinds that
+# ZON_KIND_<name>, ZON_FORM_<name> and ZON_WITH_<name> (the modules whose
+# kernel its kernel takes in); ZON_POLYGON_SET_KINDS, the kinds that
 # take a polygon set.
 set(_zon_modules_mk "${CMAKE_CURRENT_LIST_DIR}/../modules.mk")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_zon_modules_mk}")
@@ -120,7 +121,7 @@ foreach(line IN LISTS _zon_lines)
   separate_arguments(_value UNIX_COMMAND "${CMAKE_MATCH_2}")
   if(CMAKE_MATCH_1 STREQUAL "MODULES")
     set(ZON_MODULES ${_value})
-  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES|KIND|FORM)$")
+  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES|KIND|FORM|WITH)$")
     set(ZON_${CMAKE_MATCH_2}_${CMAKE_MATCH_1} ${_value})
   endif()
 endforeach()

@@ -70,12 +70,8 @@ function lines = case_example (words, rows, head, source)
     endif
     picked(end+1) = k;
   endfor
-  ## The result and the inputs as the usage line names them.
-  names = regexp (head.usage, '@var\{(\w+)\}', "tokens");
-  names = cellfun (@(t) t{1}, names, "UniformOutput", false);
-  [result, inputs] = deal (names{1}, names(2:end));
   chosen = rows(picked);
-  if (numel (chosen(1).inputs) == 2)  # zonhit: a polygon and points
+  if (numel (chosen(1).inputs) >= 2)  # a polygon and points (or a grid's xs and ys)
     if (numel (chosen) != 1)
       error ("help_source: %s: an example of %s is one case", source, module);
     endif
@@ -99,9 +95,17 @@ function lines = case_example (words, rows, head, source)
       want = vertcat (wants{:});
     endif
   endif
+  ## The result and the inputs as the usage form of as many inputs names them.
+  inputs = {};
+  for form = strsplit (head.usage, " | ")
+    names = regexp (form{1}, '@var\{(\w+)\}', "tokens");
+    names = cellfun (@(t) t{1}, names, "UniformOutput", false);
+    if (numel (names) - 1 == numel (args))
+      [result, inputs] = deal (names{1}, names(2:end));
+    endif
+  endfor
   if (numel (args) != numel (inputs))
-    error ("help_source: %s: the usage of %s names %d inputs, its cases give %d", source, module,
-           numel (inputs), numel (args));
+    error ("help_source: %s: no usage of %s names %d inputs, as its cases give", source, module, numel (args));
   endif
   texinfo = @(s) strrep (strrep (strrep (s, "@", "@@"), "{", "@{"), "}", "@}");
   code = cellfun (@(n, a) texinfo (sprintf ("%s = %s;", n, a)), inputs, args, "UniformOutput", false);

@@ -10,7 +10,8 @@
 ##   MATLAB_FILE  the MATLAB help: "%" comments only, the H1 line first, the
 ##                same text as plain text, the same examples and outputs.
 ##
-## The source: header lines "key: value" (usage, matlab-usage, summary,
+## The source: header lines "key: value" (usage and matlab-usage, each one
+## or more forms of the call apart by " | ", summary,
 ## see-also), a line "---", the help body in Texinfo, a line "---tests", and
 ## the Octave test and demo blocks. In the body, lines between "@c if octave"
 ## (or "@c if matlab") and "@c end" belong to that host's help only. An
@@ -54,7 +55,10 @@ function tf = matches (s, pattern)
 endfunction
 
 function lines = octave_help (name, head, body, tests)
-  lines = {"## -*- texinfo -*-", ["## @deftypefn {} " head.usage]};
+  ## One usage line a form of the call ("usage:" forms apart by " | ").
+  forms = strsplit (head.usage, " | ");
+  more = cellfun (@(f) ["## @deftypefnx {} " f], forms(2:end), "UniformOutput", false);
+  lines = [{"## -*- texinfo -*-", ["## @deftypefn {} " forms{1}]}, more];
   lines = [lines, cellfun(@(l) ["## " l], [{head.summary}, body], "UniformOutput", false)];
   lines = [lines, {"##", ["## @seealso{" head.see_also "}"], "## @end deftypefn", "", ...
                    "## Copyright (c) 2026 The zon developers", "## SPDX-License-Identifier: MIT", ...
@@ -113,8 +117,9 @@ function lines = matlab_help (name, head, body)
            strtrim (plain_text(find (double (plain_text) > 127, 1) + (-30:0))));
   endif
   body_lines = strsplit (regexprep (plain_text, '^\n+|\n+$', ""), "\n", "CollapseDelimiters", false);
-  lines = {sprintf("%% %s  %s", NAME, plain (head.summary)), ...
-           ["%   " regexprep(head.matlab_usage, ['\<' name '\>'], NAME)], "%"};
+  usages = regexprep (strsplit (head.matlab_usage, " | "), ['\<' name '\>'], NAME);
+  usages = cellfun (@(u) ["%   " u], usages, "UniformOutput", false);
+  lines = [{sprintf("%% %s  %s", NAME, plain (head.summary))}, usages, {"%"}];
   lines = [lines, cellfun(@(l) ["%   " l], body_lines, "UniformOutput", false)];
   lines = regexprep (lines, '\s+$', "");
   lines(find (strcmp (lines(1:end-1), "%") & strcmp (lines(2:end), "%")) + 1) = [];  # one blank line at a time

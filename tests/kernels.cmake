@@ -41,6 +41,19 @@ set_target_properties(points_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR 
 gtest_discover_tests(points_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
 
+# zonmask's bands against in_polygon (kernels/bands_test.cc), both forms, the
+# band count forced and chosen; plain and under the sanitizers.
+zon_path_test(bands_tests bands_test.cc LIBRARIES zonmask_kernel)
+zon_kernel_objects(zonmask_kernel_sanitized zonmask OPTIONS ${ZON_SANITIZER_FLAGS})
+zon_path_test(bands_tests_sanitized bands_test.cc LIBRARIES zonmask_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
+set_target_properties(bands_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR "env;${ZON_SANITIZER_ENV}")
+foreach(t IN ITEMS bands_tests bands_tests_sanitized)
+  target_include_directories(${t} PRIVATE "${PROJECT_SOURCE_DIR}/zonhit")
+endforeach()
+gtest_discover_tests(bands_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
+gtest_discover_tests(bands_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
+  PROPERTIES TIMEOUT 300)
+
 # The top of the point count (kernels/big_k_test.cc), by this build's compiler,
 # under UBSan, and by clang (its sub-build): each one test of all paths, which
 # holds its 2 GiB of flags one call at a time. Minutes each; label bigk.

@@ -58,3 +58,13 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
                 OUTPUT_VARIABLE ZON_LIBUBSAN OUTPUT_STRIP_TRAILING_WHITESPACE)
 zon_octave_test(sanitized.octave MODULES "${CMAKE_BINARY_DIR}/asan-octave" EVAL "${ZON_ALL_OCTAVE_CASES_CALL}"
   ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})
+
+# zonmask gives zonhit's flags: every exact zonhit case row through both its
+# forms (where the points are a grid), and outlines up to 1e5 vertices where it
+# cuts bands; in Octave, and with the sanitized modules.
+set(_zon_mask_cases "${_case_list}','${ZON_GENERATED_CASES_DIR}/agreement.cases")
+zon_octave_test(octave.mask_check EVAL "mask_check('${_zon_mask_cases}')")
+set_tests_properties(octave.mask_check PROPERTIES TIMEOUT 300)
+zon_octave_test(sanitized.octave.mask_check MODULES "${CMAKE_BINARY_DIR}/asan-octave" EVAL "mask_check('${_zon_mask_cases}')"
+  ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})
+set_tests_properties(sanitized.octave.mask_check PROPERTIES TIMEOUT 900)

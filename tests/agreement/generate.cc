@@ -143,7 +143,7 @@ struct point_reference {
     const char* module;
     int (*inside)(const ring&, double, double);
 };
-const point_reference point_references[] = {{"zonhit", inside}};
+const point_reference point_references[] = {{"zonhit", inside}, {"zonmask", inside}};
 
 // The expectation of a polygon-set module of KIND on the set: cells (1-by-n,
 // the set's shape), rows (n-by-2), row (logical 1-by-n).

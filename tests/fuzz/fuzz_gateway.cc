@@ -107,6 +107,9 @@ mxArray* value(bytes& in, int depth) {
 #if ZON_FUZZ_POINT_LEVELS
 void check_every_level(int nrhs, const mxArray* const* prhs);  // fuzz_levels.cc
 #endif
+#if ZON_FUZZ_BANDS
+void check_bands(int nrhs, const mxArray* const* prhs);  // fuzz_bands.cc
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bytes in(data, size);
@@ -120,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     standin_call(mexFunction, 1 + in.next() % 2, plhs, nrhs, prhs.data(), &message);
 #if ZON_FUZZ_POINT_LEVELS
     check_every_level(nrhs, prhs.data());
+#endif
+#if ZON_FUZZ_BANDS
+    check_bands(nrhs, prhs.data());
 #endif
     standin_destroy(plhs[0]);
     for (mxArray* a : inputs) standin_destroy(a);

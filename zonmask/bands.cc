@@ -1,0 +1,429 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
+// The polygon cut into horizontal bands, each band's points tested by zonhit's
+// own kernel against the band's cut ring. Why the answers are zonhit's:
+//
+// A band holds points whose heights y lie in [lo, hi], the band's own lowest
+// and highest point heights (points of NaN height are in no band: against
+// every ring every comparison with them is false, so they are outside, which
+// the caller writes). in_polygon's edge j -> v straddles y when
+// (y >= y_v && y_j > y) || (y >= y_j && y_v > y). An edge whose two ends are
+// both above hi (> hi) never straddles a point of the band: that needs
+// y >= y_v or y >= y_j, but y <= hi < both. One whose two ends are both at or
+// below lo never straddles either: that needs y_j > y or y_v > y, but both
+// <= lo <= y. Such an edge is "dropped" in the band; every other edge, one
+// with a NaN end among them (its comparisons are all false, so neither rule
+// holds), is kept. The cut ring keeps, in order, every vertex that ends a kept
+// edge. Between two consecutive kept vertices a and b of the cut ring lies a
+// run of dropped edges (or none): each of them is wholly above hi or wholly at
+// or below lo, and two consecutive ones share a vertex, so the whole run lies
+// on one side (a vertex above hi cannot be at or below lo), a and b with it;
+// the one edge a -> b that the cut ring makes of the run lies on that side
+// too, so it is dropped as well: it never straddles a point of the band, as
+// none of the run did. Every kept edge keeps its two vertices' exact
+// coordinates, so its crossing test is in_polygon's own, operation for
+// operation; and the flag is the parity of the crossings, in any order. So
+// for every point of the band the cut ring gives in_polygon's answer on the
+// whole ring. A NaN end is never dropped: dropping it could join a run above
+// to a run below into an edge that straddles.
+//
+// A ring of 3 or more vertices keeps no vertex in a band or at least three:
+// a kept vertex inside (lo, hi], or of NaN height, keeps both its edges and so
+// its two neighbours; otherwise every kept edge runs from above hi to at or
+// below lo, and the ring, closed, crosses back by another such edge. So the
+// cut ring is never two vertices (which would make the edge a -> b twice); a
+// band that keeps none is all outside, as the kernel says for 0 vertices.
+//
+// The bands are bins of the heights, monotonic in y (so each band's heights
+// lie strictly below the next band's); each edge is kept in one run of
+// consecutive bands (those with hi >= its lower end and lo < its upper end),
+// found by two binary searches, and so all bands' rings come from one pass
+// over the edges: O(M log B) plus the vertices kept. Where the bands keep
+// most of the ring anyway (a comb whose every edge spans the full height), or
+// their rings would take more than a few times the ring's memory, or an
+// allocation fails, it is one band: zonhit's own call on the whole ring.
+//
+// Memory is taken with malloc and checked, never through a container that
+// throws: the modules carry nothing of a C++ runtime's unwinding (the MATLAB
+// modules link it statically, and it would bind newer C library symbols).
+#include "bands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "../zonhit/in_polygon.h"
+#include "../zonhit/points.h"
+
+namespace zonmask {
+namespace {
+
+// Below these, cutting cannot pay: zonhit's own call.
+constexpr int fewest_vertices = 48;
+constexpr double fewest_points = 4096;
+// The most bands, and the fewest points a band is given on average.
+constexpr int most_bins = 1 << 16;
+constexpr double points_per_bin = 128;
+// The cut rings together keep at most this many times the ring's vertices
+// (and these more), or the bands are made fewer.
+constexpr long long kept_factor = 8;
+constexpr long long kept_slack = 1 << 16;
+// A grid's points go to the kernel in chunks of at most this many.
+constexpr std::size_t chunk_points = std::size_t{1} << 20;
+
+// n values of T from malloc, or none where it failed (ok() false); freed by
+// take(0) or another take. No destructor: with none to run on the way out,
+// the code needs no unwinding, and so nothing of a C++ runtime.
+template <class T>
+class block {
+  public:
+    block() = default;
+    explicit block(std::size_t n) { take(n); }
+    block(const block&) = delete;
+    block& operator=(const block&) = delete;
+    bool take(std::size_t n) {
+        std::free(p_);
+        const bool fits = n <= static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+        p_ = n == 0 || !fits ? nullptr : static_cast<T*>(std::malloc(n * sizeof(T)));
+        n_ = p_ == nullptr ? 0 : n;
+        return n == 0 || p_ != nullptr;
+    }
+    bool ok() const { return n_ > 0 || p_ == nullptr; }
+    void fill(T v) {
+        for (std::size_t i = 0; i < n_; ++i) p_[i] = v;
+    }
+    T& operator[](std::size_t i) { return p_[i]; }
+    const T& operator[](std::size_t i) const { return p_[i]; }
+    T* data() { return p_; }
+    const T* data() const { return p_; }
+    std::size_t size() const { return n_; }
+
+  private:
+    T* p_ = nullptr;
+    std::size_t n_ = 0;
+};
+
+// The band count: grows with the points and the vertices, as measured
+// (bench/bench_zonmask.m): about 4 times per 10 times the points and 2 times
+// per 10 times the vertices, 1e-3 * points^0.6 * vertices^0.3, here by powers
+// of two (the count only steers the speed, never an answer).
+int bins_for(int count, double points) {
+    if (count < fewest_vertices || points < fewest_points) return 1;
+    int ep = 0, ev = 0;
+    std::frexp(points, &ep);
+    std::frexp(double(count), &ev);
+    const double b = std::ldexp(1.0, static_cast<int>(0.6 * ep + 0.3 * ev) - 10);
+    const double most = std::min(double(most_bins), points / points_per_bin);
+    return static_cast<int>(std::max(1.0, std::min(b, most)));
+}
+
+// Heights into `count` bins, monotonic in y: y <= y' gives bin(y) <= bin(y').
+// Halves, so that the span of the finite heights cannot overflow.
+struct binning {
+    double lo;
+    double scale;
+    int count;
+    int of(double y) const {
+        const double t = (y * 0.5 - lo * 0.5) * scale;
+        if (!(t > 0)) return 0;
+        if (t >= count) return count - 1;
+        return static_cast<int>(t);
+    }
+};
+
+struct plan {
+    int bands = 0;
+    block<double> lo, hi;     // each band's own lowest and highest height
+    block<int> start;         // band c's heights: order[start[c] .. start[c + 1])
+    block<int> order;         // indices of the heights, band by band, each band in index order
+    block<long long> ring_at; // band c's ring: ring_n[c] x at rings[ring_at[c]], then as many y
+    block<int> ring_n;
+    block<double> rings;
+    long long kept = 0;
+    int most_kept = 0;
+    int most_members = 0;     // the most heights of a band
+    int members(int c) const { return start[static_cast<std::size_t>(c) + 1] - start[static_cast<std::size_t>(c)]; }
+    void clear() {
+        lo.take(0), hi.take(0), start.take(0), order.take(0), ring_at.take(0), ring_n.take(0), rings.take(0);
+        bands = most_kept = most_members = 0;
+        kept = 0;
+    }
+};
+
+enum class made { bands, too_much_memory, not_worth_it, no_memory };
+
+// What making a plan needs for a while.
+struct scratch {
+    block<int> in_bin, band_of, runs, filled;
+    block<double> bin_lo, bin_hi;
+    block<long long> delta;
+    void clear() {
+        in_bin.take(0), band_of.take(0), runs.take(0), filled.take(0), bin_lo.take(0), bin_hi.take(0), delta.take(0);
+    }
+};
+
+// The bands of the n heights h (NaN heights in none) in `bins` bins, and their
+// cut rings.
+made make_plan_with(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
+                    plan& p, scratch& s) {
+    p.clear();
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite(h[i])) lo = std::min(lo, h[i]), hi = std::max(hi, h[i]);
+    binning bin{0, 0, 1};
+    if (lo < hi) bin = {lo, bins / (hi * 0.5 - lo * 0.5), bins};
+    const auto nbins = static_cast<std::size_t>(bin.count);
+
+    // Count each bin's heights, with their own lowest and highest.
+    block<int>&in_bin = s.in_bin, &band_of = s.band_of;
+    block<double>&bin_lo = s.bin_lo, &bin_hi = s.bin_hi;
+    if (!in_bin.take(nbins) || !band_of.take(nbins) || !bin_lo.take(nbins) || !bin_hi.take(nbins))
+        return made::no_memory;
+    in_bin.fill(0), bin_lo.fill(HUGE_VAL), bin_hi.fill(-HUGE_VAL);
+    for (int i = 0; i < n; ++i) {
+        const double y = h[i];
+        if (std::isnan(y)) continue;
+        const auto b = static_cast<std::size_t>(bin.of(y));
+        ++in_bin[b];
+        bin_lo[b] = std::min(bin_lo[b], y);
+        bin_hi[b] = std::max(bin_hi[b], y);
+    }
+    // The bins that hold heights are the bands, in height order.
+    int nb = 0;
+    for (std::size_t b = 0; b < nbins; ++b) nb += in_bin[b] > 0;
+    const auto bands = static_cast<std::size_t>(nb);
+    if (!p.lo.take(bands) || !p.hi.take(bands) || !p.start.take(bands + 1) || !p.ring_at.take(bands) ||
+        !p.ring_n.take(bands))
+        return made::no_memory;
+    p.bands = nb;
+    p.start[0] = 0;
+    for (std::size_t b = 0, c = 0; b < nbins; ++b) {
+        band_of[b] = static_cast<int>(c);
+        if (in_bin[b] == 0) continue;
+        p.lo[c] = bin_lo[b], p.hi[c] = bin_hi[b];
+        p.start[c + 1] = p.start[c] + in_bin[b];
+        p.most_members = std::max(p.most_members, in_bin[b]);
+        ++c;
+    }
+    // The heights band by band (a counting sort, stable).
+    if (!p.order.take(static_cast<std::size_t>(p.start[bands]))) return made::no_memory;
+    for (std::size_t c = 0; c < bands; ++c) in_bin[c] = p.start[c];  // reused: the next place of each band
+    for (int i = 0; i < n; ++i)
+        if (!std::isnan(h[i])) {
+            const auto c = static_cast<std::size_t>(band_of[static_cast<std::size_t>(bin.of(h[i]))]);
+            p.order[static_cast<std::size_t>(in_bin[c]++)] = i;
+        }
+
+    // The run of bands in which the edge a -> b is kept: those with hi >= its
+    // lower end and lo < its upper end; all bands for a NaN end.
+    auto kept_in = [&](double a, double b, int& first, int& last) {
+        if (std::isnan(a) || std::isnan(b)) {
+            first = 0, last = nb - 1;
+            return;
+        }
+        const double e0 = std::min(a, b), e1 = std::max(a, b);
+        first = static_cast<int>(std::lower_bound(p.hi.data(), p.hi.data() + nb, e0) - p.hi.data());
+        last = static_cast<int>(std::lower_bound(p.lo.data(), p.lo.data() + nb, e1) - p.lo.data()) - 1;
+    };
+    // Vertex v is kept in the bands of either edge at it: two runs of bands.
+    const auto vertices = static_cast<std::size_t>(count);
+    block<int>& runs = s.runs;
+    block<long long>& delta = s.delta;
+    if (!runs.take(4 * vertices) || !delta.take(bands + 1)) return made::no_memory;
+    {
+        int f = 0, l = 0;
+        kept_in(vy[count - 1], vy[0], f, l);
+        for (int v = 0; v < count; ++v) {
+            const int w = v + 1 == count ? 0 : v + 1;
+            int g = 0, m = 0;
+            kept_in(vy[v], vy[w], g, m);
+            int* r = &runs[4 * static_cast<std::size_t>(v)];
+            r[0] = f, r[1] = l, r[2] = g, r[3] = m;  // the edge into v, the edge out of it
+            f = g, l = m;
+        }
+    }
+    // Each band's kept vertices, by differences over the runs.
+    delta.fill(0);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const int* r = &runs[4 * v];
+        if (r[0] <= r[1]) ++delta[static_cast<std::size_t>(r[0])], --delta[static_cast<std::size_t>(r[1]) + 1];
+        if (r[2] <= r[3]) ++delta[static_cast<std::size_t>(r[2])], --delta[static_cast<std::size_t>(r[3]) + 1];
+        const int a = std::max(r[0], r[2]), b = std::min(r[1], r[3]);  // counted twice
+        if (a <= b) --delta[static_cast<std::size_t>(a)], ++delta[static_cast<std::size_t>(b) + 1];
+    }
+    long long running = 0, total = 0;
+    for (std::size_t c = 0; c < bands; ++c) {
+        running += delta[c];
+        p.ring_n[c] = static_cast<int>(running);
+        p.ring_at[c] = 2 * total;
+        total += running;
+        p.most_kept = std::max(p.most_kept, static_cast<int>(running));
+    }
+    p.kept = total;
+    if (!forced && 2 * total > static_cast<long long>(count) * nb) return made::not_worth_it;
+    if (!forced && total > kept_factor * count + kept_slack) return made::too_much_memory;
+
+    // The rings, vertex by vertex in ring order, into each band that keeps it.
+    block<int>& filled = s.filled;
+    if (!p.rings.take(2 * static_cast<std::size_t>(total)) || !filled.take(bands)) return made::no_memory;
+    filled.fill(0);
+    auto put = [&](int band, int v) {
+        const auto c = static_cast<std::size_t>(band);
+        const auto at = static_cast<std::size_t>(p.ring_at[c]), n_c = static_cast<std::size_t>(p.ring_n[c]);
+        const auto k = static_cast<std::size_t>(filled[c]++);
+        p.rings[at + k] = vx[v];
+        p.rings[at + n_c + k] = vy[v];
+    };
+    for (int v = 0; v < count; ++v) {
+        const int* r = &runs[4 * static_cast<std::size_t>(v)];
+        for (int c = r[0]; c <= r[1]; ++c) put(c, v);
+        for (int c = r[2]; c <= r[3]; ++c)
+            if (c < r[0] || c > r[1]) put(c, v);
+    }
+    return made::bands;
+}
+
+made make_plan(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
+               plan& p) {
+    scratch s;
+    const made m = make_plan_with(count, vx, vy, n, h, bins, forced, p, s);
+    s.clear();
+    return m;
+}
+
+// The plan of `bins` bins, or of fewer where the rings would take too much
+// memory; false where it is one band. Bins given by the caller (`forced`, the
+// tests) are taken as they are, whatever they cost.
+bool plan_for(int count, const double* vertices, int n, const double* h, int bins, bool forced, plan& p) {
+    for (; bins >= 2 && count >= 1; bins /= 4) {
+        const made m = make_plan(count, vertices, vertices + count, n, h, bins, forced, p);
+        if (m == made::bands) return true;
+        if (m != made::too_much_memory) break;
+    }
+    p.clear();
+    return false;
+}
+
+// Band c's points of the grid, column by column with the band's rows in
+// index order within each, in chunks of the buffers' size; the scatter walks
+// each chunk in the gather's order.
+void grid_band(const plan& p, int c, const double* ring, int nx, const double* xs, int ny, const double* ys,
+               block<double>& bx, block<double>& by, block<unsigned char>& flags, unsigned char* out) {
+    const int* band_rows = p.order.data() + p.start[static_cast<std::size_t>(c)];
+    const int nrows = p.members(c);
+    const int n_c = p.ring_n[static_cast<std::size_t>(c)];
+    if (n_c == 0 || nrows == 0) return;  // no kept edge: all outside, as written
+    const std::size_t chunk = bx.size(), rows = static_cast<std::size_t>(ny);
+    const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(nrows);
+    int i = 0, r = 0;
+    for (std::size_t pos = 0; pos < total;) {
+        const std::size_t n = std::min(chunk, total - pos);
+        for (std::size_t t = 0, gi = static_cast<std::size_t>(i), gr = static_cast<std::size_t>(r); t < n; ++t) {
+            bx[t] = xs[gi];
+            by[t] = ys[band_rows[gr]];
+            if (++gr == static_cast<std::size_t>(nrows)) gr = 0, ++gi;
+        }
+        zonhit::points_on_this_cpu(n_c, ring, static_cast<int>(n), bx.data(), by.data(), flags.data());
+        for (std::size_t t = 0; t < n; ++t) {
+            out[static_cast<std::size_t>(i) * rows + static_cast<std::size_t>(band_rows[r])] = flags[t];
+            if (++r == nrows) r = 0, ++i;
+        }
+        pos += n;
+    }
+}
+
+// One band of every row but those of NaN height, against the whole ring;
+// false where there is no memory for it.
+bool one_band(int count, int ny, const double* ys, plan& p) {
+    p.clear();
+    int kept = 0;
+    for (int j = 0; j < ny; ++j) kept += !std::isnan(ys[j]);
+    if (!p.order.take(static_cast<std::size_t>(kept)) || !p.start.take(2) || !p.ring_at.take(1) || !p.ring_n.take(1))
+        return false;
+    p.bands = 1;
+    for (int j = 0, t = 0; j < ny; ++j)
+        if (!std::isnan(ys[j])) p.order[static_cast<std::size_t>(t++)] = j;
+    p.start[0] = 0, p.start[1] = kept, p.most_members = kept;
+    p.ring_at[0] = 0, p.ring_n[0] = count;
+    return true;
+}
+
+}  // namespace
+
+cut_report describe(int count, const double* vertices, int k, const double* h, double per_height) {
+    plan p;
+    int bins = bins_for(count, k * per_height);
+    if (per_height > 1) bins = std::min(k, bins);  // a grid: at most a band a row
+    if (!plan_for(count, vertices, k, h, bins, false, p)) return {1, 0, 0};
+    const cut_report r{p.bands, p.kept, p.most_kept};
+    p.clear();
+    return r;
+}
+
+void grid(int count, const double* vertices, int nx, const double* xs, int ny, const double* ys,
+          unsigned char* out, int bins) {
+    const std::size_t rows = static_cast<std::size_t>(ny);
+    for (std::size_t c = 0, cells = static_cast<std::size_t>(nx) * rows; c < cells; ++c) out[c] = 0;
+    if (nx == 0 || ny == 0) return;
+    const bool forced = bins > 0;
+    if (!forced) bins = std::min(ny, bins_for(count, double(nx) * ny));
+    plan p;
+    const bool cut = plan_for(count, vertices, ny, ys, bins, forced, p);
+    const bool planned = cut || one_band(count, ny, ys, p);
+    const std::size_t chunk =
+        std::min(chunk_points, static_cast<std::size_t>(nx) * static_cast<std::size_t>(p.most_members));
+    block<double> bx(chunk), by(chunk);
+    block<unsigned char> flags(chunk);
+    if (planned && bx.ok() && by.ok() && flags.ok()) {
+        for (int c = 0; c < p.bands; ++c)
+            grid_band(p, c, cut ? p.rings.data() + p.ring_at[static_cast<std::size_t>(c)] : vertices, nx, xs, ny, ys,
+                      bx, by, flags, out);
+    } else {
+        // No memory for the bands or the buffers: row by row, by the definition.
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                out[static_cast<std::size_t>(i) * rows + static_cast<std::size_t>(j)] =
+                    static_cast<unsigned char>(in_polygon(count, vertices, xs[i], ys[j]));
+    }
+    p.clear(), bx.take(0), by.take(0), flags.take(0);
+}
+
+void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
+            int bins) {
+    plan p;
+    const bool forced = bins > 0;
+    const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
+    const auto most = static_cast<std::size_t>(p.most_members);
+    block<double> bx(most), by(most);
+    block<unsigned char> flags(most);
+    if (!cut || !bx.ok() || !by.ok() || !flags.ok()) {
+        zonhit::points_on_this_cpu(count, vertices, k, px, py, out);
+    } else {
+        for (int i = 0; i < k; ++i)
+            if (std::isnan(py[i])) out[i] = 0;  // in no band: outside every ring
+        for (int c = 0; c < p.bands; ++c) {
+            const int* members = p.order.data() + p.start[static_cast<std::size_t>(c)];
+            const int n = p.members(c);
+            const int n_c = p.ring_n[static_cast<std::size_t>(c)];
+            if (n_c == 0) {
+                for (int t = 0; t < n; ++t) out[members[t]] = 0;
+                continue;
+            }
+            for (int t = 0; t < n; ++t)
+                bx[static_cast<std::size_t>(t)] = px[members[t]], by[static_cast<std::size_t>(t)] = py[members[t]];
+            zonhit::points_on_this_cpu(n_c, p.rings.data() + p.ring_at[static_cast<std::size_t>(c)], n, bx.data(),
+                                       by.data(), flags.data());
+            for (int t = 0; t < n; ++t) out[members[t]] = flags[static_cast<std::size_t>(t)];
+        }
+    }
+    p.clear(), bx.take(0), by.take(0), flags.take(0);
+}
+
+}  // namespace zonmask
+
+ZON_KERNEL void in_polygon_bands(int count, const double* vertices, int k, const double* px, const double* py,
+                                 unsigned char* out) {
+    zonmask::points(count, vertices, k, px, py, out, 0);
+}

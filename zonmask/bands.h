@@ -1,0 +1,45 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <cstddef>
+
+#include "host.h"
+
+// Many points against one polygon, with zonhit's answers bit for bit, the
+// polygon cut into horizontal bands first: out[i] = in_polygon(count,
+// vertices, px[i], py[i]) for i = 0 .. k - 1 (vertices as all x, then all y).
+// Each band's points run zonhit's own dispatched kernel against the band's cut
+// ring. Where an allocation fails, or cutting cannot pay, it is one band:
+// zonhit's own call.
+ZON_KERNEL void in_polygon_bands(int count, const double* vertices, int k, const double* px, const double* py,
+                                 unsigned char* out);
+
+namespace zonmask {
+
+// The grid of the points (xs[i], ys[j]): out[i * ny + j] = in_polygon(count,
+// vertices, xs[i], ys[j]), an ny-by-nx array in column-major order, which may
+// hold more than 2^31 points. Besides out it uses memory in O(count + nx +
+// the points of one chunk of a band); every kernel call takes fewer than 2^31
+// points.
+void grid(int count, const double* vertices, int nx, const double* xs, int ny, const double* ys,
+          unsigned char* out, int bins = 0);
+
+// in_polygon_bands, and grid, in `bins` bins as given (0: chosen as for any
+// call), whatever they cost: for the tests, which cut small polygons too.
+void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
+            int bins);
+
+// How a call of k points at the heights h (k of them, the points' y; for a
+// grid, its rows' y, each standing for `per_height` points) is cut: the
+// bands, and the vertices their rings keep in all and at most. One band (0
+// kept) where it is not cut.
+struct cut_report {
+    int bands;
+    long long kept;
+    int most_kept;
+};
+cut_report describe(int count, const double* vertices, int k, const double* h, double per_height);
+
+}  // namespace zonmask

@@ -1,0 +1,56 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
+// zonmask(polygon, points): zonhit's answers, the polygon cut into horizontal
+// bands first. zonmask(polygon, xs, ys): the numel(ys)-by-numel(xs) mask of
+// the grid of points (xs(i), ys(j)), made without the grid's coordinates.
+//
+// Check, then allocate, then compute: every check comes before the output is
+// made, so a failed call leaves output slot 0 untouched.
+#include "bands.h"
+#include "point_args.h"
+
+#define ZONMASK_PREFIX "zonmask :  "
+
+namespace {
+
+// A real double vector (one of its first two dimensions 1, trailing ones
+// folded in; or empty) of fewer than 2^31 values: its count.
+int vector_count(const mxArray* a, const char* not_a_vector, const char* too_long) {
+    if (!zon::is_real_full_double(a) || (mxGetM(a) != 1 && mxGetN(a) != 1 && mxGetNumberOfElements(a) != 0))
+        zon::fail(not_a_vector);
+    if (mxGetNumberOfElements(a) > zon::max_count) zon::fail(too_long);
+    return static_cast<int>(mxGetNumberOfElements(a));
+}
+
+}  // namespace
+
+ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (nrhs < 2) zon::fail(ZONMASK_PREFIX "missing input argument(s).");
+    if (nrhs > 3) zon::fail(ZONMASK_PREFIX "too many input arguments.");
+
+    // The polygon, and the points, as zonhit checks them (with its own text
+    // for the points' layout).
+    constexpr zon::point_messages messages =
+        ZON_POINT_MESSAGES(ZONMASK_PREFIX, ZONMASK_PREFIX "points array has wrong layout.");
+    const zon::xy_rows polygon = zon::checked_polygon(prhs[0], messages);
+    const int m = polygon.count;
+    const double* vertices = polygon.xy;
+    if (nrhs == 2) {
+        const zon::xy_rows points = zon::checked_points(prhs[1], messages);
+        mxArray* out = zon::new_logical_matrix(points.count, 1);
+        plhs[0] = out;
+        in_polygon_bands(m, vertices, points.count, points.xy, points.xy + points.count,
+                         static_cast<unsigned char*>(mxGetData(out)));
+        return;
+    }
+
+    const int nx = vector_count(prhs[1], ZONMASK_PREFIX "xs must be a real double vector.",
+                                ZONMASK_PREFIX "xs must have fewer than 2^31 values.");
+    const int ny = vector_count(prhs[2], ZONMASK_PREFIX "ys must be a real double vector.",
+                                ZONMASK_PREFIX "ys must have fewer than 2^31 values.");
+    mxArray* out = zon::new_logical_matrix(ny, nx);
+    plhs[0] = out;
+    zonmask::grid(m, vertices, nx, static_cast<const double*>(mxGetData(prhs[1])), ny,
+                  static_cast<const double*>(mxGetData(prhs[2])), static_cast<unsigned char*>(mxGetData(out)));
+}
