@@ -26,6 +26,7 @@ packages=(
   qemu-user-static binfmt-support # and of aarch64, under emulation
   git                             # the tests build a clone there
   slurmctld slurmd slurm-client munge  # a Slurm cluster the tests start themselves
+  gnuplot-qt                      # Octave's plots with no display (a demo's picture)
 )
 if [ "${1:-}" = "--octave-only" ]; then
   packages=("${octave_only[@]}")

@@ -71,3 +71,7 @@ if(TARGET zon_clang)
 endif()
 # 2.5 to 6.5 minutes each, here.
 set_tests_properties(${ZON_BIG_K_TESTS} PROPERTIES LABELS bigk TIMEOUT 1800)
+# zonmask: one grid of 50000 by 45000 points (2.25e9, a 2.25 GB mask) in one
+# call, in Octave, checked against zonhit on sampled rows.
+zon_octave_test(bigk.zonmask_grid EVAL "big_grid_check(50000, 45000)")
+set_tests_properties(bigk.zonmask_grid PROPERTIES LABELS bigk TIMEOUT 1800)

@@ -68,3 +68,7 @@ set_tests_properties(octave.mask_check PROPERTIES TIMEOUT 300)
 zon_octave_test(sanitized.octave.mask_check MODULES "${CMAKE_BINARY_DIR}/asan-octave" EVAL "mask_check('${_zon_mask_cases}')"
   ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})
 set_tests_properties(sanitized.octave.mask_check PROPERTIES TIMEOUT 900)
+
+# zonmask's demo draws its land mask: the picture, with no display, to a PNG.
+zon_octave_test(octave.zonmask_picture EVAL "demo_picture('zonmask', '${CMAKE_BINARY_DIR}/zonmask-demo.png')")
+set_tests_properties(octave.zonmask_picture PROPERTIES TIMEOUT 120)
