@@ -64,8 +64,8 @@ namespace {
 constexpr int fewest_vertices = 48;
 constexpr double fewest_points = 4096;
 // The most bands, and the fewest points a band is given on average.
-constexpr int most_bins = 1 << 16;
-constexpr double points_per_bin = 128;
+constexpr int most_bins = (1 << 16) - 1;  // a band's index fits 16 bits, with one left for "none"
+constexpr double points_per_bin = 256;
 // The cut rings together keep at most this many times the ring's vertices
 // (and these more), or the bands are made fewer.
 constexpr long long kept_factor = 8;
@@ -105,18 +105,17 @@ class block {
     std::size_t n_ = 0;
 };
 
-// The band count: grows with the points and the vertices, as measured
-// (bench/bench_zonmask.m): about 4 times per 10 times the points and 2 times
-// per 10 times the vertices, 1e-3 * points^0.6 * vertices^0.3, here by powers
-// of two (the count only steers the speed, never an answer).
+// The band count. A band's ring keeps about M / B vertices of the outline and
+// the few edges that cross it; past M / 8 bands the crossing edges are most
+// of the ring, and more bands only cost. Each band has a few hundred points
+// at least, so that the kernel's passes stay full. Measured on coastlines
+// (bench/bench_zonmask.m): at 1e7 points the best counts lay near M / 8 for
+// M = 1e3 (128), 1e4 (256 to 4096, within a tenth) and 1e5 (8192 and more).
+// The count only steers the speed, never an answer.
 int bins_for(int count, double points) {
     if (count < fewest_vertices || points < fewest_points) return 1;
-    int ep = 0, ev = 0;
-    std::frexp(points, &ep);
-    std::frexp(double(count), &ev);
-    const double b = std::ldexp(1.0, static_cast<int>(0.6 * ep + 0.3 * ev) - 10);
-    const double most = std::min(double(most_bins), points / points_per_bin);
-    return static_cast<int>(std::max(1.0, std::min(b, most)));
+    const double b = std::min({count / 8.0, points / points_per_bin, double(most_bins)});
+    return static_cast<int>(std::max(1.0, b));
 }
 
 // Heights into `count` bins, monotonic in y: y <= y' gives bin(y) <= bin(y').
@@ -135,6 +134,8 @@ struct binning {
 
 struct plan {
     int bands = 0;
+    binning bin{0, 0, 1};     // the heights' bins
+    block<int> band_of;       // each bin's band
     block<double> lo, hi;     // each band's own lowest and highest height
     block<int> start;         // band c's heights: order[start[c] .. start[c + 1])
     block<int> order;         // indices of the heights, band by band, each band in index order
@@ -145,9 +146,12 @@ struct plan {
     int most_kept = 0;
     int most_members = 0;     // the most heights of a band
     int members(int c) const { return start[static_cast<std::size_t>(c) + 1] - start[static_cast<std::size_t>(c)]; }
+    std::size_t band(double y) const { return static_cast<std::size_t>(band_of[static_cast<std::size_t>(bin.of(y))]); }
     void clear() {
-        lo.take(0), hi.take(0), start.take(0), order.take(0), ring_at.take(0), ring_n.take(0), rings.take(0);
+        band_of.take(0), lo.take(0), hi.take(0), start.take(0), order.take(0), ring_at.take(0), ring_n.take(0);
+        rings.take(0);
         bands = most_kept = most_members = 0;
+        bin = {0, 0, 1};
         kept = 0;
     }
 };
@@ -156,28 +160,28 @@ enum class made { bands, too_much_memory, not_worth_it, no_memory };
 
 // What making a plan needs for a while.
 struct scratch {
-    block<int> in_bin, band_of, runs, filled;
+    block<int> in_bin, runs, filled;
     block<double> bin_lo, bin_hi;
     block<long long> delta;
     void clear() {
-        in_bin.take(0), band_of.take(0), runs.take(0), filled.take(0), bin_lo.take(0), bin_hi.take(0), delta.take(0);
+        in_bin.take(0), runs.take(0), filled.take(0), bin_lo.take(0), bin_hi.take(0), delta.take(0);
     }
 };
 
 // The bands of the n heights h (NaN heights in none) in `bins` bins, and their
 // cut rings.
 made make_plan_with(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
-                    plan& p, scratch& s) {
+                    bool keep_order, plan& p, scratch& s) {
     p.clear();
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int i = 0; i < n; ++i)
         if (std::isfinite(h[i])) lo = std::min(lo, h[i]), hi = std::max(hi, h[i]);
-    binning bin{0, 0, 1};
+    binning& bin = p.bin;
     if (lo < hi) bin = {lo, bins / (hi * 0.5 - lo * 0.5), bins};
     const auto nbins = static_cast<std::size_t>(bin.count);
 
     // Count each bin's heights, with their own lowest and highest.
-    block<int>&in_bin = s.in_bin, &band_of = s.band_of;
+    block<int>&in_bin = s.in_bin, &band_of = p.band_of;
     block<double>&bin_lo = s.bin_lo, &bin_hi = s.bin_hi;
     if (!in_bin.take(nbins) || !band_of.take(nbins) || !bin_lo.take(nbins) || !bin_hi.take(nbins))
         return made::no_memory;
@@ -207,14 +211,14 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
         p.most_members = std::max(p.most_members, in_bin[b]);
         ++c;
     }
-    // The heights band by band (a counting sort, stable).
-    if (!p.order.take(static_cast<std::size_t>(p.start[bands]))) return made::no_memory;
-    for (std::size_t c = 0; c < bands; ++c) in_bin[c] = p.start[c];  // reused: the next place of each band
-    for (int i = 0; i < n; ++i)
-        if (!std::isnan(h[i])) {
-            const auto c = static_cast<std::size_t>(band_of[static_cast<std::size_t>(bin.of(h[i]))]);
-            p.order[static_cast<std::size_t>(in_bin[c]++)] = i;
-        }
+    // The heights band by band (a counting sort, stable), where the caller
+    // wants their order (a grid's rows; points are gathered by band instead).
+    if (keep_order) {
+        if (!p.order.take(static_cast<std::size_t>(p.start[bands]))) return made::no_memory;
+        for (std::size_t c = 0; c < bands; ++c) in_bin[c] = p.start[c];  // reused: the next place of each band
+        for (int i = 0; i < n; ++i)
+            if (!std::isnan(h[i])) p.order[static_cast<std::size_t>(in_bin[p.band(h[i])]++)] = i;
+    }
 
     // The run of bands in which the edge a -> b is kept: those with hi >= its
     // lower end and lo < its upper end; all bands for a NaN end.
@@ -286,9 +290,9 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
 }
 
 made make_plan(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
-               plan& p) {
+               bool keep_order, plan& p) {
     scratch s;
-    const made m = make_plan_with(count, vx, vy, n, h, bins, forced, p, s);
+    const made m = make_plan_with(count, vx, vy, n, h, bins, forced, keep_order, p, s);
     s.clear();
     return m;
 }
@@ -296,9 +300,10 @@ made make_plan(int count, const double* vx, const double* vy, int n, const doubl
 // The plan of `bins` bins, or of fewer where the rings would take too much
 // memory; false where it is one band. Bins given by the caller (`forced`, the
 // tests) are taken as they are, whatever they cost.
-bool plan_for(int count, const double* vertices, int n, const double* h, int bins, bool forced, plan& p) {
+bool plan_for(int count, const double* vertices, int n, const double* h, int bins, bool forced, bool keep_order,
+              plan& p) {
     for (; bins >= 2 && count >= 1; bins /= 4) {
-        const made m = make_plan(count, vertices, vertices + count, n, h, bins, forced, p);
+        const made m = make_plan(count, vertices, vertices + count, n, h, bins, forced, keep_order, p);
         if (m == made::bands) return true;
         if (m != made::too_much_memory) break;
     }
@@ -356,8 +361,8 @@ cut_report describe(int count, const double* vertices, int k, const double* h, d
     plan p;
     int bins = bins_for(count, k * per_height);
     if (per_height > 1) bins = std::min(k, bins);  // a grid: at most a band a row
-    if (!plan_for(count, vertices, k, h, bins, false, p)) return {1, 0, 0};
-    const cut_report r{p.bands, p.kept, p.most_kept};
+    if (!plan_for(count, vertices, k, h, bins, false, false, p)) return {1, 0, 0, k};
+    const cut_report r{p.bands, p.kept, p.most_kept, p.most_members};
     p.clear();
     return r;
 }
@@ -370,7 +375,7 @@ void grid(int count, const double* vertices, int nx, const double* xs, int ny, c
     const bool forced = bins > 0;
     if (!forced) bins = std::min(ny, bins_for(count, double(nx) * ny));
     plan p;
-    const bool cut = plan_for(count, vertices, ny, ys, bins, forced, p);
+    const bool cut = plan_for(count, vertices, ny, ys, bins, forced, true, p);
     const bool planned = cut || one_band(count, ny, ys, p);
     const std::size_t chunk =
         std::min(chunk_points, static_cast<std::size_t>(nx) * static_cast<std::size_t>(p.most_members));
@@ -394,31 +399,49 @@ void points(int count, const double* vertices, int k, const double* px, const do
             int bins) {
     plan p;
     const bool forced = bins > 0;
-    const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
-    const auto most = static_cast<std::size_t>(p.most_members);
-    block<double> bx(most), by(most);
-    block<unsigned char> flags(most);
-    if (!cut || !bx.ok() || !by.ok() || !flags.ok()) {
+    const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, false, p);
+    // The points band by band, each band's in their order: gathered in one
+    // pass over the points (reading them in order, writing a stream a band,
+    // noting each point's band), tested band by band, their flags scattered
+    // back in one more such pass.
+    const auto placed = static_cast<std::size_t>(cut ? p.start[static_cast<std::size_t>(p.bands)] : 0);
+    constexpr std::uint16_t none = 0xffff;  // a NaN height: in no band, outside
+    block<double> bx(placed), by(placed);
+    block<unsigned char> flags(placed);
+    block<int> next(static_cast<std::size_t>(p.bands));
+    block<std::uint16_t> band_at(cut ? static_cast<std::size_t>(k) : 0);
+    if (!cut || p.bands > most_bins || !bx.ok() || !by.ok() || !flags.ok() || !next.ok() || !band_at.ok()) {
         zonhit::points_on_this_cpu(count, vertices, k, px, py, out);
     } else {
-        for (int i = 0; i < k; ++i)
-            if (std::isnan(py[i])) out[i] = 0;  // in no band: outside every ring
-        for (int c = 0; c < p.bands; ++c) {
-            const int* members = p.order.data() + p.start[static_cast<std::size_t>(c)];
-            const int n = p.members(c);
-            const int n_c = p.ring_n[static_cast<std::size_t>(c)];
-            if (n_c == 0) {
-                for (int t = 0; t < n; ++t) out[members[t]] = 0;
+        for (int c = 0; c < p.bands; ++c) next[static_cast<std::size_t>(c)] = p.start[static_cast<std::size_t>(c)];
+        for (int i = 0; i < k; ++i) {
+            const double y = py[i];
+            if (std::isnan(y)) {
+                band_at[static_cast<std::size_t>(i)] = none;
                 continue;
             }
-            for (int t = 0; t < n; ++t)
-                bx[static_cast<std::size_t>(t)] = px[members[t]], by[static_cast<std::size_t>(t)] = py[members[t]];
-            zonhit::points_on_this_cpu(n_c, p.rings.data() + p.ring_at[static_cast<std::size_t>(c)], n, bx.data(),
-                                       by.data(), flags.data());
-            for (int t = 0; t < n; ++t) out[members[t]] = flags[static_cast<std::size_t>(t)];
+            const std::size_t c = p.band(y);
+            band_at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(c);
+            const auto t = static_cast<std::size_t>(next[c]++);
+            bx[t] = px[i], by[t] = y;
+        }
+        for (int c = 0; c < p.bands; ++c) {
+            const auto at = static_cast<std::size_t>(p.start[static_cast<std::size_t>(c)]);
+            const int n = p.members(c), n_c = p.ring_n[static_cast<std::size_t>(c)];
+            if (n_c == 0) {
+                for (std::size_t t = at; t < at + static_cast<std::size_t>(n); ++t) flags[t] = 0;
+                continue;
+            }
+            zonhit::points_on_this_cpu(n_c, p.rings.data() + p.ring_at[static_cast<std::size_t>(c)], n, bx.data() + at,
+                                       by.data() + at, flags.data() + at);
+        }
+        for (int c = 0; c < p.bands; ++c) next[static_cast<std::size_t>(c)] = p.start[static_cast<std::size_t>(c)];
+        for (int i = 0; i < k; ++i) {
+            const std::uint16_t c = band_at[static_cast<std::size_t>(i)];
+            out[i] = c == none ? 0 : flags[static_cast<std::size_t>(next[c]++)];
         }
     }
-    p.clear(), bx.take(0), by.take(0), flags.take(0);
+    p.clear(), bx.take(0), by.take(0), flags.take(0), next.take(0), band_at.take(0);
 }
 
 }  // namespace zonmask

@@ -33,12 +33,13 @@ void points(int count, const double* vertices, int k, const double* px, const do
 
 // How a call of k points at the heights h (k of them, the points' y; for a
 // grid, its rows' y, each standing for `per_height` points) is cut: the
-// bands, and the vertices their rings keep in all and at most. One band (0
-// kept) where it is not cut.
+// bands, the vertices their rings keep in all and at most, and the heights of
+// the fullest band. One band (0 kept) where it is not cut.
 struct cut_report {
     int bands;
     long long kept;
     int most_kept;
+    int most_heights;  // the heights of the fullest band
 };
 cut_report describe(int count, const double* vertices, int k, const double* h, double per_height);
 

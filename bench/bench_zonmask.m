@@ -1,0 +1,134 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
+## zonmask against zonhit and against GEOS's prepared polygon (Debian's
+## python3-shapely: shapely.vectorized.contains, where it is installed), side
+## by side in one run, in ns per point: coastline-like outlines of 1e3, 1e4
+## and 1e5 vertices, a jagged outline of 1e5, a 1000-vertex star, a comb whose
+## every edge spans the full height, M = 10 and a box; 1e7 scattered points
+## (uniform, and clustered) and a grid of 1e8 (10000 by 10000). zonhit and
+## GEOS are timed on a sample of the same points (their cost per point does
+## not depend on how many there are), zonmask on all. Also how each call is
+## cut: the bands, the vertices their rings keep, what the cut costs, and the
+## memory the bands take beyond the result.
+rand ("seed", 5);
+randn ("seed", 5);
+python = "";
+for p = {"python3", "/usr/bin/python3"}
+  if (system (sprintf ("%s -c 'import shapely.vectorized' 2>/dev/null", p{1})) == 0)
+    python = p{1};
+    break;
+  endif
+endfor
+here = fileparts (mfilename ("fullpath"));
+tmp = tempname ();
+mkdir (tmp);
+[~, cpu] = system ("sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1");
+printf ("zonmask, zonhit and GEOS, ns per point, on %s", cpu);
+if (isempty (python))
+  printf ("GEOS: not measured (python3-shapely is not installed: apt-get install python3-shapely)\n");
+endif
+
+function p = outline (m, jagged)
+  t = 2*pi*(0:m-1)'/m;
+  r = ones (m, 1);
+  if (jagged)
+    r = 1 + 0.3 * rand (m, 1);
+  else
+    for h = 2:min (m / 4, 400)  # a coastline: harmonics of falling amplitude
+      r += 0.3 / h * cos (h * t + 2*pi*rand ());
+    endfor
+  endif
+  p = [r .* cos(t), r .* sin(t)];
+endfunction
+
+function [t, n] = geos_time (python, here, tmp, poly, pts)
+  write_xy (fullfile (tmp, "poly.bin"), poly);
+  write_xy (fullfile (tmp, "pts.bin"), pts);
+  [status, out] = system (sprintf ("%s '%s' '%s' '%s' 3", python, fullfile (here, "geos_contains.py"),
+                                   fullfile (tmp, "poly.bin"), fullfile (tmp, "pts.bin")));
+  if (status != 0)
+    error ("bench_zonmask: GEOS failed: %s", out);
+  endif
+  v = strsplit (strtrim (out));
+  t = str2double (v{1});
+  n = str2double (v{2});
+endfunction
+
+function write_xy (file, xy)
+  fid = fopen (file, "w");
+  fwrite (fid, xy(:), "double");
+  fclose (fid);
+endfunction
+
+star_t = 2*pi*(0:999)'/1000;
+star = [cos(star_t), sin(star_t)] .* (0.6 + 0.35 * cos (7*star_t));
+comb = [(0:999)' / 1000 * 2 - 1, mod((0:999)', 2) * 2 - 1; 1, -1.2; -1, -1.2];
+box = [-0.8 -0.6; 0.8 -0.6; 0.8 0.6; -0.8 0.6];
+shapes = {"coast M=1e3", outline(1e3, false); "coast M=1e4", outline(1e4, false);
+          "coast M=1e5", outline(1e5, false); "jagged M=1e5", outline(1e5, true);
+          "star M=1e3", star; "comb M=1002", comb; "M=10", outline(10, false); "box M=4", box};
+k = 1e7;
+uniform = rand (k, 2) * 2.8 - 1.4;
+centres = rand (20, 2) * 2 - 1;
+clustered = centres(randi (20, k, 1), :) + 0.05 * randn (k, 2);
+n = 1e4;
+xs = linspace (-1.4, 1.4, n);
+ys = linspace (-1.4, 1.4, n)';
+sample = 1:10:n;  # GEOS's grid: every tenth row and column of the same grid
+[gx, gy] = meshgrid (xs(sample), ys(sample));
+grid_sample = [gx(:), gy(:)];
+clear gx gy;
+
+printf ("\n%-13s | %21s | %9s %9s | %21s | %s\n", "", "scattered (uniform)", "clustered", "", "grid 1e4 x 1e4", "cut");
+printf ("%-13s | %6s %6s %7s | %9s %9s | %6s %6s %7s | %s\n", "outline", "zonmask", "zonhit", "GEOS",
+        "zonmask", "zonhit", "zonmask", "GEOS", "GEOS/zm", "bands (scattered; grid), kept vertices, cut ms, MB");
+for s = 1:rows (shapes)
+  [name, poly] = deal (shapes{s, :});
+  m = rows (poly);
+  few = k;  # zonhit's sample: all the points, or for big polygons a part
+  if (m >= 1e4)
+    few = 2e5;
+  endif
+  t_mask = best_time (@() zonmask (poly, uniform), 3) / k;
+  t_clustered = best_time (@() zonmask (poly, clustered), 3) / k;
+  t_hit = best_time (@() zonhit (poly, uniform(1:few, :)), 2) / few;
+  t_hit_clustered = best_time (@() zonhit (poly, clustered(1:few, :)), 2) / few;
+  if (! isequal (zonmask (poly, uniform(1:min (few, 1e6), :)), zonhit (poly, uniform(1:min (few, 1e6), :))))
+    error ("bench_zonmask: zonmask and zonhit disagree on %s", name);
+  endif
+  t_grid = best_time (@() zonmask (poly, xs, ys), 2) / n^2;
+  geos = {"-", "-", "-"};
+  if (! isempty (python))
+    g = min (few, 1e6);
+    t_geos = geos_time (python, here, tmp, poly, uniform(1:g, :)) / g;
+    t_geos_grid = geos_time (python, here, tmp, poly, grid_sample) / rows (grid_sample);
+    geos = {sprintf("%7.0f", 1e9 * t_geos), sprintf("%7.0f", 1e9 * t_geos_grid), ...
+            sprintf("%6.1fx", t_geos_grid / t_grid)};
+  endif
+  cut = bands_report (poly, uniform(:, 2), 1);
+  cut_grid = bands_report (poly, ys, n);
+  ## The bands' memory beyond the result: the rings (16 bytes a kept vertex),
+  ## the points' order (4 bytes a point), the fullest band's gathered points
+  ## (17 bytes a point), the edge runs (16 bytes a vertex).
+  megabytes = (16 * cut(2) + 4 * k * (cut(1) > 1) + 17 * cut(4) * (cut(1) > 1) + 16 * m) / 2^20;
+  printf ("%-13s | %6.1f %6.0f %7s | %9.1f %9.0f | %6.1f %6s %7s | %d; %d, %d (at most %d), %.1f; %.0f\n", name,
+          1e9 * t_mask, 1e9 * t_hit, geos{1}, 1e9 * t_clustered, 1e9 * t_hit_clustered, 1e9 * t_grid, geos{2},
+          geos{3}, cut(1), cut_grid(1), cut(2), cut(3), 1e3 * cut(5), megabytes);
+endfor
+confirm_recursive_rmdir (false, "local");
+rmdir (tmp, "s");
+
+## How the chosen band count grows with the points and the vertices.
+printf ("\nbands chosen (coastlines, uniform points):\n%-9s", "K \\ M");
+ms = [1e3 1e4 1e5];
+printf (" %8d", ms);
+printf ("\n");
+for kk = [1e5 1e6 1e7]
+  printf ("%-9d", kk);
+  for m = ms
+    r = bands_report (shapes{find (ms == m), 2}, uniform(1:kk, 2), 1);
+    printf (" %8d", r(1));
+  endfor
+  printf ("\n");
+endfor
