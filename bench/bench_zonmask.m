@@ -109,9 +109,9 @@ for s = 1:rows (shapes)
   cut = bands_report (poly, uniform(:, 2), 1);
   cut_grid = bands_report (poly, ys, n);
   ## The bands' memory beyond the result: the rings (16 bytes a kept vertex),
-  ## the points' order (4 bytes a point), the fullest band's gathered points
-  ## (17 bytes a point), the edge runs (16 bytes a vertex).
-  megabytes = (16 * cut(2) + 4 * k * (cut(1) > 1) + 17 * cut(4) * (cut(1) > 1) + 16 * m) / 2^20;
+  ## the points gathered band by band with their flags (17 bytes a point) and
+  ## each point's band (2 bytes), the edge runs (16 bytes a vertex).
+  megabytes = (cut(1) > 1) * (16 * cut(2) + 19 * k + 16 * m) / 2^20;
   printf ("%-13s | %6.1f %6.0f %7s | %9.1f %9.0f | %6.1f %6s %7s | %d; %d, %d (at most %d), %.1f; %.0f\n", name,
           1e9 * t_mask, 1e9 * t_hit, geos{1}, 1e9 * t_clustered, 1e9 * t_hit_clustered, 1e9 * t_grid, geos{2},
           geos{3}, cut(1), cut_grid(1), cut(2), cut(3), 1e3 * cut(5), megabytes);
