@@ -63,7 +63,8 @@ for i = 1:job.count
     lost(end + 1) = i;
   end
 end
-foreign = foreign_files(folder, job);
+files = zon_job_files(folder);
+foreign = foreign_files(files, job);
 
 if ~isempty(failed) || ~isempty(bad) || ~isempty(lost)
   missing = unique([cell2mat(failed(:, 1))', cell2mat(bad(:, 1))', lost]);
@@ -100,8 +101,7 @@ switch kind.join
     out = reshape(vertcat(values{:}), job.shape);
 end
 % The result is whole: what dead tasks left is litter.
-litter = zon_job_files(folder);
-litter = litter(strncmp(litter, 'tmp_', 4));
+litter = files(strncmp(files, 'tmp_', 4));
 for k = 1:numel(litter)
   delete(fullfile(folder, litter{k}));
 end
@@ -131,9 +131,9 @@ else
 end
 end
 
-% Files of a job's form whose number is past this job's chunks.
-function names = foreign_files(folder, job)
-names = zon_job_files(folder);
+% Of the job files NAMES (zon_job_files), those whose number is past this
+% job's chunks.
+function names = foreign_files(names, job)
 numbers = regexp(names, '^(chunk|result|error)_(\d+)\.', 'tokens', 'once');
 past = false(size(names));
 for k = 1:numel(names)

@@ -149,6 +149,18 @@ if(TARGET zon_imports)
   add_dependencies(zon_common zon_imports)
 endif()
 
+# zon_help_field(<var> <module> <key>): the value of the header line
+# "<key>: ..." of the module's help source (help/<module>.help); an error
+# where it has none.
+function(zon_help_field var module key)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/help/${module}.help" line REGEX "^${key}: " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^${key}: *" "" value "${line}")
+  if(NOT value)
+    message(FATAL_ERROR "help/${module}.help has no line '${key}: ...'")
+  endif()
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
 # zon_add_module(<name> [SOURCES <more kernel sources>...]): the loadable
 # module <name><suffix> in the top of the build folder, where the host finds it
 # by the function's name, from its sources in modules.mk (and those given):
@@ -182,8 +194,7 @@ function(zon_add_module name)
     # What Windows shows in the file's properties: version, product, the
     # function (by the first sentence of its help) and the copyright; and no
     # debug sections, which the runtime's objects would otherwise bring.
-    file(STRINGS "${CMAKE_SOURCE_DIR}/help/${name}.help" summary REGEX "^summary: " LIMIT_COUNT 1)
-    string(REGEX REPLACE "^summary: *" "" summary "${summary}")
+    zon_help_field(summary ${name} summary)
     set(ZON_RC_NAME "${name}")
     set(ZON_RC_DESCRIPTION "${name}: ${summary}")
     string(REPLACE "." "," ZON_RC_VERSION_COMMAS "${PROJECT_VERSION}.0")

@@ -11,11 +11,7 @@ function problem = zon_save_checked(file, data)
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-[folder, base] = fileparts(file);
-% In FILE's own folder, so that the rename is one step, and under a name no
-% other writer takes (tempname's random part).
-[~, unique_part] = fileparts(tempname());
-temporary = fullfile(folder, sprintf('tmp_%s_%s.mat', unique_part, base));
+temporary = zon_temporary(file);
 problem = '';
 try
   save(temporary, '-struct', 'data', '-v7');
@@ -36,18 +32,11 @@ catch err
   problem = sprintf('%s (is the disk full?)', err.message);
 end
 if isempty(problem)
-  if exist('OCTAVE_VERSION', 'builtin')
-    [status, message] = rename(temporary, file);
-    ok = status == 0;
-  else
-    [ok, message] = movefile(temporary, file, 'f');
+  [ok, message] = zon_move_into_place(temporary, file);
+  if ~ok
+    problem = sprintf('cannot rename it into place: %s', message);
   end
-  if ok
-    return
-  end
-  problem = sprintf('cannot rename it into place: %s', message);
-end
-if exist(temporary, 'file')
+elseif exist(temporary, 'file')
   delete(temporary);
 end
 end

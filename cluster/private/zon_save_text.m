@@ -7,9 +7,7 @@ function zon_save_text(file, text)
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-[folder, base, ext] = fileparts(file);
-[~, unique_part] = fileparts(tempname());
-temporary = fullfile(folder, sprintf('tmp_%s_%s%s', unique_part, base, ext));
+temporary = zon_temporary(file);
 fid = fopen(temporary, 'w');
 if fid < 0
   return
@@ -24,13 +22,8 @@ if ok
   end
 end
 if ok
-  if exist('OCTAVE_VERSION', 'builtin')
-    ok = rename(temporary, file) == 0;
-  else
-    ok = movefile(temporary, file, 'f');
-  end
-end
-if ~ok && exist(temporary, 'file')
+  zon_move_into_place(temporary, file);
+elseif exist(temporary, 'file')
   delete(temporary);
 end
 end

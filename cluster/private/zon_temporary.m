@@ -1,0 +1,13 @@
+function temporary = zon_temporary(file)
+%ZON_TEMPORARY  A temporary name for FILE's new contents, beside it.
+%   In FILE's own folder, so that renaming it to FILE is one step, and
+%   under a name no other writer takes (tempname's random part): tmp_*,
+%   which a job's readers never take for a chunk or a result.
+
+%   Copyright (c) 2026 The zon developers
+%   SPDX-License-Identifier: MIT
+
+[folder, base, ext] = fileparts(file);
+[~, unique_part] = fileparts(tempname());
+temporary = fullfile(folder, sprintf('tmp_%s_%s%s', unique_part, base, ext));
+end
