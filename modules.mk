@@ -24,6 +24,10 @@
 #                 or named ("NAME :  argument must be ...")
 #   NAME_WITH     (where given) the modules whose kernel its kernel takes in:
 #                 their sources but the gateway, their vector levels included
+#   NAME_GRID     (where yes; kind points only) it also takes a grid,
+#                 NAME(POLYGON, XS, YS), giving numel(YS)-by-numel(XS)
+#                 logicals, which the functions for many machines split by
+#                 rows (help zon_split)
 MODULES := zonsurf zonmid zonturn zonhit zonmask
 zonsurf_KERNEL := polygon_area
 zonsurf_SOURCES := zonsurf/zonsurf.cc zonsurf/polygon_area.cc
@@ -46,3 +50,4 @@ zonmask_SOURCES := zonmask/zonmask.cc zonmask/bands.cc
 zonmask_KIND := points
 zonmask_FORM := named
 zonmask_WITH := zonhit
+zonmask_GRID := yes

@@ -2,7 +2,10 @@ function zon_chunk(folder, i)
 %ZON_CHUNK  Run one chunk of a zon job that ZON_SPLIT wrote.
 %   ZON_CHUNK(FOLDER, I) loads chunk I (a number, or its text as a job
 %   array passes it) of the job in FOLDER, calls the function on it and
-%   writes its result to FOLDER/result_0000I.mat. The result goes to a
+%   writes its result to FOLDER/result_0000I.mat (MAT v6, or v7 past
+%   2^31 bytes, as ZON_SPLIT's files). A chunk that names a file of points
+%   reads its rows from the file itself, and fails where the file is not
+%   what it was at the split. The result goes to a
 %   temporary name first, is flushed and read back, and only then renamed
 %   into place, so that a result file is whole or absent, whatever happens
 %   to the machine or its disk meanwhile; where it cannot be written (a
@@ -57,8 +60,12 @@ try
     error('zon_chunk: cannot read %s: %s', chunk_file, err.message);
   end
   check_chunk(chunk, job, kind, i, chunk_file);
+  args = chunk.args;
+  if isfield(chunk, 'tile')  % the points, read from where they lie
+    args{2} = zon_tile_read(chunk.tile, chunk.first, job.sizes(i), 'zon_chunk');
+  end
   started = tic();
-  result = feval(kind.name, chunk.args{:});
+  result = feval(kind.name, args{:});
   seconds = toc(started);
   reason = zon_result_check(kind, result, job.sizes(i));
   if ~isempty(reason)
@@ -92,14 +99,29 @@ if ~isequal(chunk.name, job.name)
   error('zon_chunk: %s names a function other than its job''s (%s): refused', file, job.name);
 end
 args = chunk.args;
-if strcmp(kind.input, 'points')
+if isfield(chunk, 'tile')
+  tile = chunk.tile;
+  ok = strcmp(kind.input, 'points') && iscell(args) && numel(args) == 1 && isfield(chunk, 'first') && ...
+       isstruct(tile) && all(isfield(tile, {'file', 'format', 'rows', 'offset', 'stamp'})) && ...
+       ischar(tile.file) && any(strcmp(tile.format, {'mat', 'raw'})) && ischar(tile.stamp) && ...
+       whole(chunk.first) && chunk.first >= 1 && whole(tile.rows) && ...
+       chunk.first + job.sizes(i) - 1 <= tile.rows && ...
+       (isempty(tile.offset) || whole(tile.offset));
+elseif strcmp(kind.input, 'points')
   ok = iscell(args) && numel(args) == 2 && size(args{2}, 1) == job.sizes(i);
+elseif strcmp(kind.input, 'grid')
+  ok = iscell(args) && numel(args) == 3 && numel(args{2}) == kind.width && ...
+       (numel(args{3}) == job.sizes(i) || job.sizes(i) == 0);
 else
   ok = iscell(args) && numel(args) == 1 && (~iscell(args{1}) || numel(args{1}) == job.sizes(i));
 end
 if ~ok
   error('zon_chunk: %s does not hold %s''s inputs for %d %s: refused', file, job.name, job.sizes(i), kind.input);
 end
+end
+
+function yes = whole(x)
+yes = isnumeric(x) && isscalar(x) && isreal(x) && x >= 0 && x == round(x);
 end
 
 %!test

@@ -1,8 +1,23 @@
-function out = zon_join(folder)
+function out = zon_join(folder, target)
 %ZON_JOIN  Join a zon job's results into the one call's result.
 %   OUT = ZON_JOIN(FOLDER) reads the results that ZON_CHUNK wrote for the
 %   job ZON_SPLIT wrote to FOLDER and joins them, in order, into exactly
 %   what the one call gives: the same class, size and bits.
+%
+%   SZ = ZON_JOIN(FOLDER, FILE) writes that result to FILE instead, one
+%   chunk's result at a time, so that it may be larger than memory, and
+%   returns its size. FILE is raw: the result's rows one after another
+%   (a grid's first row, then its second, ...), each value in its class's
+%   bytes, a logical as one byte (0 or 1), a double as eight (IEEE,
+%   little-endian); zonsurf's values are in the cells' linear order. So
+%   fread(fid, [SZ(2), Inf], 'uint8=>logical')' reads a grid back, and
+%   fread(fid, [2, Inf], 'double')' zonmid's centroids. FILE is written
+%   under a temporary name, flushed, read back against the results and only
+%   then renamed into place: it is whole, or as it was.
+%
+%   OUT = ZON_JOIN(FOLDER, CHUNKS), CHUNKS a vector of chunk numbers, joins
+%   the results of those chunks alone, in that order (zonsurf's as a
+%   column), for instance the rows of a grid that one chunk made.
 %
 %   The result files are the truth: a chunk has run when its result file
 %   is there, is of this job (its id and index) and holds a result of the
@@ -13,7 +28,8 @@ function out = zon_join(folder)
 %   (bad input), those whose result file is unreadable, partial or of
 %   another job, with the reason, and those that left no result (not run
 %   yet, still running, or lost), with the command that submits those
-%   chunks alone again (quoted for a POSIX shell). Files in FOLDER of the
+%   chunks alone again (quoted for a POSIX shell); with CHUNKS, only those
+%   chunks count. Files in FOLDER of the
 %   form of a job's that are not this job's are named, in a warning when
 %   the result is whole; what tasks that died while writing left (tmp_*)
 %   counts for nothing, and is removed once the result is whole.
@@ -35,18 +51,41 @@ function out = zon_join(folder)
 %   SPDX-License-Identifier: MIT
 
 [job, kind] = zon_job_read(folder, 'zon_join');
+chosen = 1:job.count;
+file = '';
+if nargin >= 2
+  if ischar(target) && size(target, 1) == 1 && ~isempty(target)
+    file = target;
+  elseif isnumeric(target) && isvector(target) && isreal(target) && all(target >= 1 & target <= job.count) && ...
+         all(target == round(target)) && numel(unique(target)) == numel(target)
+    chosen = double(target(:)');
+  else
+    error('zon_join: the second input must be a file''s name, or chunk numbers from 1 to %d, each once', ...
+          job.count);
+  end
+end
+whole = isequal(chosen, 1:job.count);  % the one call's result, in its shape
+writer = [];
+if ~isempty(file)
+  writer = open_output(file);
+end
 parts = cell(1, job.count);
 failed = cell(0, 2);  % chunk, text
 bad = cell(0, 2);     % chunk, reason
 lost = [];
-for i = 1:job.count
+for i = chosen
   result_name = sprintf('result_%05d.mat', i);
   result_file = fullfile(folder, result_name);
   error_file = fullfile(folder, sprintf('error_%05d.txt', i));
   reason = '';
   if exist(result_file, 'file')
-    [parts{i}, reason] = read_result(result_file, job, kind, i);
+    [part, reason] = read_result(result_file, job, kind, i);
     if isempty(reason)
+      if isempty(writer)
+        parts{i} = part;
+      elseif isempty(failed) && isempty(bad) && isempty(lost)
+        writer.ok = writer.ok && write_part(writer.fid, part, kind);
+      end
       continue
     end
     bad(end + 1, :) = {i, sprintf('%s %s', result_name, reason)};
@@ -67,6 +106,10 @@ files = zon_job_files(folder);
 foreign = foreign_files(files, job);
 
 if ~isempty(failed) || ~isempty(bad) || ~isempty(lost)
+  if ~isempty(writer)
+    fclose(writer.fid);
+    delete(writer.temporary);
+  end
   missing = unique([cell2mat(failed(:, 1))', cell2mat(bad(:, 1))', lost]);
   text = sprintf('zon_join: %d of the %d chunks in %s have no result:', numel(missing), job.count, folder);
   for k = 1:size(failed, 1)
@@ -91,19 +134,116 @@ if ~isempty(foreign)
           strjoin(foreign, ', '));
 end
 
-switch kind.join
-  case 'rows'
-    out = vertcat(parts{:});
-  case 'columns'
-    out = horzcat(parts{:});
-  case 'cells'
-    values = cellfun(@(p) p(:), parts, 'UniformOutput', false);
-    out = reshape(vertcat(values{:}), job.shape);
+items = sum(job.sizes(chosen));
+if ~isempty(writer)
+  problem = close_output(writer, folder, job, kind, chosen);
+  if ~isempty(problem)
+    error('zon_join: cannot write %s: %s', file, problem);
+  end
+  switch kind.join
+    case 'columns'
+      out = [1, items];
+    case 'cells'
+      out = [items, 1];
+      if whole
+        out = job.shape;
+      end
+    otherwise
+      out = [items, kind.width];
+  end
+else
+  switch kind.join
+    case 'rows'
+      out = vertcat(parts{chosen});
+    case 'columns'
+      out = horzcat(parts{chosen});
+    case 'cells'
+      values = cellfun(@(p) p(:), parts(chosen), 'UniformOutput', false);
+      out = vertcat(values{:});
+      if whole
+        out = reshape(out, job.shape);
+      end
+  end
 end
 % The result is whole: what dead tasks left is litter.
-litter = files(strncmp(files, 'tmp_', 4));
-for k = 1:numel(litter)
-  delete(fullfile(folder, litter{k}));
+if whole
+  litter = files(strncmp(files, 'tmp_', 4));
+  for k = 1:numel(litter)
+    delete(fullfile(folder, litter{k}));
+  end
+end
+end
+
+% The joined result's file, written under a temporary name beside it.
+function writer = open_output(file)
+temporary = zon_temporary(file);
+fid = fopen(temporary, 'w', 'ieee-le');
+if fid < 0
+  error('zon_join: cannot write %s', file);
+end
+writer = struct('file', file, 'temporary', temporary, 'fid', fid, 'ok', true);
+end
+
+% A chunk's result in the file's layout: its rows one after another, each
+% value in its class's bytes (a logical one byte, 0 or 1; a double eight).
+function ok = write_part(fid, part, kind)
+if strcmp(kind.join, 'rows')
+  part = part.';
+end
+if islogical(part)
+  ok = fwrite(fid, part(:), 'uint8') == numel(part);
+else
+  ok = fwrite(fid, part(:), 'double') == numel(part);
+end
+end
+
+% Flushed, read back against the results (one at a time), renamed into
+% place: the file is whole, or it is not there. '' or what went wrong.
+function problem = close_output(writer, folder, job, kind, chosen)
+problem = '';
+if fclose(writer.fid) ~= 0 || ~writer.ok
+  problem = 'a write failed (is the disk full?)';
+elseif isunix()
+  [status, text] = system(['sync --data -- ', zon_shell_quote(writer.temporary)]);
+  if status ~= 0
+    problem = sprintf('cannot flush it to disk: %s', strtrim(text));
+  end
+end
+if isempty(problem)
+  fid = fopen(writer.temporary, 'r', 'ieee-le');
+  if fid < 0
+    chosen = [];
+    problem = 'cannot read it back';
+  end
+  for i = chosen
+    part = read_result(fullfile(folder, sprintf('result_%05d.mat', i)), job, kind, i);
+    if strcmp(kind.join, 'rows')
+      part = part.';
+    end
+    if islogical(part)
+      back = fread(fid, numel(part), 'uint8=>logical');
+    else
+      back = fread(fid, numel(part), 'double');
+    end
+    if ~isequaln(back, part(:))
+      problem = 'what was read back differs from the results (is the disk full?)';
+      break
+    end
+  end
+  if fid >= 0
+    if isempty(problem) && ~isempty(fread(fid, 1, 'uint8'))
+      problem = 'what was read back is longer than the results';
+    end
+    fclose(fid);
+  end
+end
+if isempty(problem)
+  [ok, message] = zon_move_into_place(writer.temporary, writer.file);
+  if ~ok
+    problem = sprintf('cannot rename it into place: %s', message);
+  end
+elseif exist(writer.temporary, 'file')
+  delete(writer.temporary);
 end
 end
 
@@ -263,5 +403,49 @@ end
 %! job.name = "system";
 %! save (fullfile (folder, "job.mat"), "-struct", "job", "-v7");
 %! fail ("zon_join (folder)", "names a function that is not one of .*: refused");
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%!test
+%! ## The joined result to a file, chunk by chunk: the rows one after another
+%! ## (a logical a byte, a double eight bytes); its size returned. And the
+%! ## results of chosen chunks alone, in the order asked.
+%! folder = tempname ();
+%! mkdir (folder);
+%! xs = linspace (0, 1, 37);
+%! ys = linspace (0, 1, 50);
+%! star = [0.5 0.1; 0.6 0.4; 0.9 0.5; 0.6 0.6; 0.5 0.9; 0.4 0.6; 0.1 0.5; 0.4 0.4];
+%! zon_split (fullfile (folder, "grid"), "zonmask", star, xs, ys, 8);
+%! polygons = {[0 0; 1 0; 1 1], [0 0; 2 0; 2 3; 0 1]; [0 0; 1 0; 0 2], [1 1; 3 1; 3 2]};
+%! zon_split (fullfile (folder, "mid"), "zonmid", polygons, 3);
+%! zon_split (fullfile (folder, "surf"), "zonsurf", polygons, 3);
+%! for job = {"grid", 7; "mid", 2; "surf", 2}'
+%!   for i = 1:job{2}
+%!     zon_chunk (fullfile (folder, job{1}), i);
+%!   endfor
+%! endfor
+%! grid = zon_join (fullfile (folder, "grid"));
+%! file = fullfile (folder, "grid.bin");
+%! assert (zon_join (fullfile (folder, "grid"), file), [50 37]);
+%! fid = fopen (file);
+%! assert (fread (fid, [37 Inf], "uint8=>logical")', grid);
+%! fclose (fid);
+%! assert (zon_join (fullfile (folder, "mid"), file), [4 2]);
+%! fid = fopen (file);
+%! assert (fread (fid, [2 Inf], "double", 0, "ieee-le")', zonmid (polygons));
+%! fclose (fid);
+%! assert (zon_join (fullfile (folder, "surf"), file), [2 2]);
+%! fid = fopen (file);
+%! assert (reshape (fread (fid, Inf, "double", 0, "ieee-le"), 2, 2), zonsurf (polygons));
+%! fclose (fid);
+%! assert (zon_join (fullfile (folder, "grid"), [7 2]), grid([49:50, 9:16], :));
+%! assert (zon_join (fullfile (folder, "surf"), [2 1]), [1; 0.5; 1; 4]);
+%! ## A chunk with no result: an error, and the file is left as it was.
+%! delete (fullfile (folder, "grid", "result_00003.mat"));
+%! fail ("zon_join (fullfile (folder, 'grid'), file)", "chunk 3: no result");
+%! fail ("zon_join (fullfile (folder, 'grid'), [1 2 3])", "chunk 3: no result");
+%! assert (zon_join (fullfile (folder, "grid"), [1 2]), grid(1:16, :));
+%! assert (zon_join (fullfile (folder, "surf"), file), [2 2]);
+%! assert (numel (dir (folder)), 2 + 4);
+%! fail ("zon_join (fullfile (folder, 'grid'), [1 1])", "chunk numbers from 1 to 7, each once");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");

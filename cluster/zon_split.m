@@ -5,6 +5,26 @@ function n = zon_split(folder, name, varargin)
 %   POINTS) to FOLDER as N chunks of at most ROWS points each (every chunk
 %   holds the whole polygon), and returns N.
 %
+%   N = ZON_SPLIT(FOLDER, NAME, POLYGON, FILES, ROWS), FILES a cell array
+%   of file names, does the same for the points those files hold, one after
+%   another, without reading them: each chunk names a file and a run of at
+%   most ROWS of its rows, which the machine that runs it reads itself. A
+%   file whose name ends in .mat is a MAT-file whose variable points is a
+%   real double K-by-2 array (saved with '-v6', the chunk reads its rows
+%   alone; compressed, '-v7', each chunk loads it whole); any other is raw:
+%   K points of two doubles each (IEEE, little-endian), x then y, one point
+%   after another, as fwrite(fid, points.', 'double') writes them. A file
+%   must not change between the split and the last chunk's run: a chunk
+%   whose file differs from what it was at the split (its size, inode, or
+%   times of modification or status change) fails, naming the file, and
+%   gives no result; split the job again.
+%
+%   N = ZON_SPLIT(FOLDER, 'zonmask', POLYGON, XS, YS, ROWS) writes the grid
+%   zonmask(POLYGON, XS, YS) as N chunks of at most ROWS of its rows (of
+%   YS), each holding XS, its run of YS and the polygon cut to that run's
+%   band as zonmask cuts it (its answers there are the whole polygon's),
+%   and no points.
+%
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME a function of a
 %   polygon set such as 'zonsurf', 'zonmid' or 'zonturn', writes
 %   NAME(POLYGONS) as N chunks of at most COUNT polygons each, in the
@@ -13,44 +33,56 @@ function n = zon_split(folder, name, varargin)
 %
 %   FOLDER is made if it does not exist and must not hold any file of a
 %   job (job.mat, chunk_*, result_*, error_*, tmp_*); put it on a
-%   filesystem that every machine of the cluster sees. The files are
-%   MAT-files (version 7) that Octave and MATLAB both read: job.mat, and
-%   chunk_00001.mat to chunk_N.mat. Each is read back before it is renamed
-%   into place, so a full disk is an error, never a partial job. Run chunk
-%   I on any machine with ZON_CHUNK(FOLDER, I), for instance as element I
-%   of a Slurm job array (zon_job.sh, beside this file: called with no
-%   output, ZON_SPLIT prints the command, quoted for a POSIX shell), then
-%   ZON_JOIN(FOLDER) gives what the one call gives. Inputs the function
-%   would refuse are not checked here: each chunk then ends with the
-%   function's own error, which ZON_JOIN reports.
+%   filesystem that every machine of the cluster sees, as the files of
+%   points. The files are MAT-files that Octave and MATLAB both read:
+%   job.mat, and chunk_00001.mat to chunk_N.mat, uncompressed (MAT v6),
+%   which costs about what writing their bytes costs. A MAT v6 variable
+%   holds less than 2^31 bytes, so ZON_SPLIT makes chunks smaller where ROWS
+%   would pass that (at most 134 million points, or 2^31 grid points, a
+%   chunk); a chunk of polygons that passes it is saved compressed (MAT
+%   v7). Each file is read back before it is renamed into place, so a full
+%   disk is an error, never a partial job. Run chunk I on any machine with
+%   ZON_CHUNK(FOLDER, I), for instance as element I of a Slurm job array
+%   (zon_job.sh, beside this file: called with no output, ZON_SPLIT prints
+%   the command, quoted for a POSIX shell), then ZON_JOIN(FOLDER) gives what
+%   the one call gives (or writes it to a file). Inputs the function would
+%   refuse are not checked here: each chunk then ends with the function's
+%   own error, which ZON_JOIN reports.
 %
-%   For more points than one machine holds, write the files yourself, as
-%   ZON_SPLIT does (each saved with '-v7'). job.mat holds id (a text that
-%   no other job has: ZON_SPLIT draws 32 random hex digits), name (the
-%   function's name, one of zon's), count (N), sizes (1-by-N: the points,
-%   or polygons, of each chunk) and shape ([] but where the result takes
-%   the cells' shape, as zonsurf's: the result's rows and columns). Each
-%   chunk_0000I.mat holds id (the job's), index (I), name and args (the
-%   function's inputs for that chunk, in order: {POLYGON, POINTS} with
-%   sizes(I) rows of POINTS, or {POLYGONS} with sizes(I) cells). ZON_CHUNK
-%   and ZON_JOIN use no file whose id is not the job's, and call no
-%   function but zon's.
+%   To write the files yourself: job.mat holds id (a text that no other
+%   job has: ZON_SPLIT draws 32 random hex digits), name (the function's
+%   name, one of zon's), count (N), sizes (1-by-N: the points, polygons or
+%   grid rows of each chunk) and shape ([] but where the result takes the
+%   cells' shape, as zonsurf's, or a grid's: the result's rows and
+%   columns), and for a grid form ('grid'). Each chunk_0000I.mat holds id
+%   (the job's), index (I), name and args (the function's inputs for that
+%   chunk, in order: {POLYGON, POINTS} with sizes(I) rows of POINTS,
+%   {POLYGON, XS, YS} with sizes(I) values of YS, or {POLYGONS} with
+%   sizes(I) cells). ZON_CHUNK and ZON_JOIN use no file whose id is not the
+%   job's, and call no function but zon's.
 %
 %   Example:
 %     folder = tempname();
 %     square = [0 0; 1 0; 1 1; 0 1];
-%     n = zon_split(folder, 'zonhit', square, rand(1000, 2) * 2 - 0.5, 300);
+%     job = fullfile(folder, 'points');
+%     n = zon_split(job, 'zonhit', square, rand(1000, 2) * 2 - 0.5, 300);
 %     for i = 1:n
-%       zon_chunk(folder, i);
+%       zon_chunk(job, i);
 %     end
-%     inside = zon_join(folder);
+%     inside = zon_join(job);
 %     disp(size(inside))   % 1000 1
-%
+%     job = fullfile(folder, 'grid');
+%     n = zon_split(job, 'zonmask', square, 0:0.1:2, -1:0.01:1, 50);
+%     for i = 1:n
+%       zon_chunk(job, i);
+%     end
+%     disp(size(zon_join(job)))   % 201 21
+
 %   This is plain code for Octave and MATLAB alike: on a Linux cluster the
 %   job script runs the chunks in MATLAB too (ZON_MATLAB, matlab -batch),
 %   with zon's folder on MATLABPATH.
 %
-%   See also zon_chunk, zon_join, zonhit, zonsurf, zonmid, zonturn.
+%   See also zon_chunk, zon_join, zonhit, zonmask, zonsurf, zonmid, zonturn.
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
@@ -62,18 +94,21 @@ end
 if isempty(kind)
   error('zon_split: NAME must be one of %s', strjoin(zon_job_kind(), ', '));
 end
-points = strcmp(kind.input, 'points');
-if points
-  if numel(varargin) ~= 3
-    error('zon_split: %s takes POLYGON, POINTS and ROWS', name);
+form = kind.input;
+if strcmp(form, 'points')
+  if kind.grid && numel(varargin) == 4
+    form = 'grid';
+  elseif numel(varargin) ~= 3
+    forms = '';
+    if kind.grid
+      forms = ', or POLYGON, XS, YS and ROWS';
+    end
+    error('zon_split: %s takes POLYGON, POINTS and ROWS%s', name, forms);
+  elseif iscell(varargin{2})
+    form = 'files';
   end
-  polygon = varargin{1};
-  items = varargin{2};
-else
-  if numel(varargin) ~= 2
-    error('zon_split: %s takes POLYGONS and COUNT', name);
-  end
-  items = varargin{1};
+elseif numel(varargin) ~= 2
+  error('zon_split: %s takes POLYGONS and COUNT', name);
 end
 per_chunk = varargin{end};
 if ~isnumeric(per_chunk) || ~isscalar(per_chunk) || ~(per_chunk >= 1) || per_chunk ~= round(per_chunk)
@@ -83,14 +118,52 @@ if ~ischar(folder) || size(folder, 1) ~= 1
   error('zon_split: FOLDER must be a text');
 end
 
-if points
-  total = size(items, 1);
-elseif iscell(items)
-  total = numel(items);
-else
-  total = 0;  % not a polygon set: one chunk, which meets the function's own error
+% What each chunk holds: its inputs (for files, all but the points, which
+% the chunk names instead), and its items.
+shape = [];
+switch form
+  case 'points'
+    [polygon, items] = varargin{1:2};
+    per_chunk = min(per_chunk, points_fit(polygon));
+    total = size(items, 1);
+    count = max(1, ceil(total / per_chunk));
+  case 'grid'
+    [polygon, xs, ys] = varargin{1:3};
+    rows = isa(ys, 'double') && isreal(ys) && ~issparse(ys) && (isvector(ys) || isempty(ys));
+    total = rows * numel(ys);
+    per_chunk = min(per_chunk, max(1, floor(v6_bytes() / max(1, numel(xs)))));
+    count = max(1, ceil(total / per_chunk));
+    cut = isa(polygon, 'double') && isreal(polygon) && ~issparse(polygon) && ismatrix(polygon) && ...
+          size(polygon, 1) >= 3 && size(polygon, 2) == 2;
+    shape = [total, numel(xs)];
+  case 'files'
+    polygon = varargin{1};
+    files = varargin{2};
+    if ~iscellstr(files) || isempty(files)
+      error('zon_split: the files of points must be a cell array of their names');
+    end
+    per_chunk = min(per_chunk, points_fit(polygon));
+    tiles = cell(1, numel(files));
+    firsts = {};
+    of_tile = {};
+    for t = 1:numel(files)
+      tiles{t} = zon_tile_info(absolute(files{t}));
+      starts = 1:per_chunk:max(1, tiles{t}.rows);
+      firsts{end + 1} = starts;
+      of_tile{end + 1} = repmat(t, size(starts));
+    end
+    firsts = [firsts{:}];
+    of_tile = [of_tile{:}];
+    count = numel(firsts);
+  otherwise  % polygon sets
+    items = varargin{1};
+    if iscell(items)
+      total = numel(items);
+    else
+      total = 0;  % not a polygon set: one chunk, which meets the function's own error
+    end
+    count = max(1, ceil(total / per_chunk));
 end
-count = max(1, ceil(total / per_chunk));
 if exist(folder, 'dir')
   found = zon_job_files(folder);
   if ~isempty(found)
@@ -104,30 +177,75 @@ end
 id = zon_job_id();
 sizes = zeros(1, count);
 for index = 1:count
-  first = (index - 1) * per_chunk + 1;
-  last = min(index * per_chunk, total);
-  if points
-    args = {polygon, items(first:last, :)};
-  elseif total > 0
-    args = {items(first:last)};
+  chunk = struct('id', id, 'index', index, 'name', name);
+  if strcmp(form, 'files')
+    tile = tiles{of_tile(index)};
+    first = firsts(index);
+    sizes(index) = min(per_chunk, tile.rows - first + 1);
+    chunk.args = {polygon};
+    chunk.tile = tile;
+    chunk.first = first;
   else
-    args = {items};
+    first = (index - 1) * per_chunk + 1;
+    last = min(index * per_chunk, total);
+    sizes(index) = max(0, last - first + 1);
+    switch form
+      case 'points'
+        chunk.args = {polygon, items(first:last, :)};
+      case 'grid'
+        run = ys;
+        if rows
+          run = ys(first:last);
+        end
+        if cut
+          chunk.args = {zon_band_cut(polygon, run), xs, run};
+        else
+          chunk.args = {polygon, xs, run};
+        end
+      otherwise
+        if total > 0
+          chunk.args = {items(first:last)};
+        else
+          chunk.args = {items};
+        end
+    end
   end
-  sizes(index) = max(0, last - first + 1);
-  write(folder, sprintf('chunk_%05d.mat', index), struct('id', id, 'index', index, 'name', name, 'args', {args}));
+  write(folder, sprintf('chunk_%05d.mat', index), chunk);
 end
 % The result's shape, where it is the cells': their rows by the rest.
 if strcmp(kind.join, 'cells') && iscell(items) && total > 0
   shape = [size(items, 1), total / size(items, 1)];
-else
-  shape = [];
 end
-write(folder, 'job.mat', struct('id', id, 'name', name, 'count', count, 'sizes', sizes, 'shape', shape));
+job = struct('id', id, 'name', name, 'count', count, 'sizes', sizes, 'shape', shape);
+if strcmp(form, 'grid')
+  job.form = 'grid';
+end
+write(folder, 'job.mat', job);
 if nargout == 0
   fprintf('%d chunks in %s; on a Slurm cluster: %s\n', count, folder, ...
           zon_sbatch_line(sprintf('1-%d', count), folder));
 else
   n = count;
+end
+end
+
+% The most bytes of a variable that every reader takes in MAT v6, less room
+% for the rest of the file.
+function b = v6_bytes()
+b = 2^31 - 2^20;
+end
+
+% The most points a chunk takes with POLYGON, in MAT v6 (16 bytes a point).
+function rows = points_fit(polygon)
+held = whos('polygon');
+rows = max(1, floor((v6_bytes() - held.bytes) / 16));
+end
+
+% NAME as a path that means the same file on any machine, whatever its
+% working folder.
+function name = absolute(name)
+if isempty(regexp(name, '^([/\\]|[A-Za-z]:)', 'once'))
+  name = fullfile(pwd(), name);
 end
 end
 
@@ -171,7 +289,7 @@ end
 %!   try
 %!     n = zon_split (sub, f{1}, set, 4);
 %!   catch err
-%!     assert (err.message, sprintf ("zon_split: %s takes POLYGON, POINTS and ROWS", f{1}));
+%!     assert (regexp (err.message, sprintf ("^zon_split: %s takes POLYGON, POINTS and ROWS(, or POLYGON, XS, YS and ROWS)?$", f{1})));
 %!     continue;
 %!   end_try_catch
 %!   assert (n, 2);
@@ -209,3 +327,80 @@ end
 %! fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", "already holds files of a job");
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
+%!test
+%! ## A grid job: chunks of rows, each with the outline cut to its band and no
+%! ## points; joined, zonmask's one call, bit for bit. NaN rows, rows outside
+%! ## the outline, and no rows at all.
+%! folder = tempname ();
+%! m = 3000;
+%! t = 2 * pi * (0:m-1)' / m;
+%! outline = [0.5 + 0.4 * (1 + 0.2 * sin (9 * t)) .* cos(t), 0.5 + 0.4 * (1 + 0.2 * sin (9 * t)) .* sin(t)];
+%! xs = linspace (-0.1, 1.1, 173);
+%! ys = [linspace(1.1, -0.1, 120), NaN, 0.5];
+%! assert (zon_split (folder, "zonmask", outline, xs, ys, 7), 18);
+%! for i = 18:-1:1
+%!   chunk = load (fullfile (folder, sprintf ("chunk_%05d.mat", i)));
+%!   assert (numel (chunk.args), 3);
+%!   assert (numel (chunk.args{3}) <= 7 && (i == 18 || rows (chunk.args{1}) < m / 4));
+%!   zon_chunk (folder, i);
+%! endfor
+%! assert (zon_join (folder), zonmask (outline, xs, ys));
+%! none = tempname ();
+%! zon_split (none, "zonmask", outline, xs, [], 7);
+%! zon_chunk (none, 1);
+%! assert (zon_join (none), false (0, 173));
+%! fail ("zon_split (tempname (), 'zonhit', outline, xs, ys, 7)", "zonhit takes POLYGON, POINTS and ROWS$");
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%! rmdir (none, "s");
+%!test
+%! ## Points in files, read where they lie: MAT v6 (in place), MAT v7 (read
+%! ## whole), raw doubles, and a file of no points. A chunk holds no points.
+%! folder = tempname ();
+%! rand ("state", 7);
+%! square = [0.2 0.2; 0.8 0.2; 0.8 0.8; 0.2 0.8];
+%! names = {[tempname() ".mat"], [tempname() ".MAT"], tempname(), tempname()};
+%! sets = {rand(2500, 2), rand(300, 2), rand(1001, 2), zeros(0, 2)};
+%! points = sets{1};
+%! save ("-v6", names{1}, "points");
+%! points = sets{2};
+%! save ("-v7", names{2}, "points");
+%! for k = 3:4
+%!   fid = fopen (names{k}, "w");
+%!   fwrite (fid, sets{k}.', "double", 0, "ieee-le");
+%!   fclose (fid);
+%! endfor
+%! n = zon_split (folder, "zonhit", square, names, 1000);
+%! assert (n, 3 + 1 + 2 + 1);
+%! chunk = load (fullfile (folder, "chunk_00002.mat"));
+%! assert (numel (chunk.args), 1);
+%! for i = 1:n
+%!   zon_chunk (folder, i);
+%! endfor
+%! assert (zon_join (folder), zonhit (square, vertcat (sets{:})));
+%! ## A file that changes after the split: its chunks are refused, whichever
+%! ## of its rows changed, and no result is written for them.
+%! other = tempname ();
+%! zon_split (other, "zonhit", square, names([3 1]), 1000);
+%! pause (0.05);
+%! fid = fopen (names{3}, "r+");
+%! fseek (fid, 16 * 1000, "bof");
+%! fwrite (fid, [0.5 0.5], "double", 0, "ieee-le");
+%! fclose (fid);
+%! for i = 1:2
+%!   fail ("zon_chunk (other, i)", [regexptranslate("escape", names{3}) " has changed since the job was split"]);
+%! endfor
+%! zon_chunk (other, 3);
+%! assert (! exist (fullfile (other, "result_00001.mat"), "file"));
+%! fail ("zon_join (other)", "chunk 2 failed: zon_chunk: .* has changed since the job was split");
+%! fid = fopen (names{4}, "w");
+%! fwrite (fid, 1:3, "uint8");
+%! fclose (fid);
+%! fail ("zon_split (tempname (), 'zonhit', square, names(4), 10)", "is 3 bytes, not a whole number of points");
+%! nothing = 1;
+%! save ("-v6", names{1}, "nothing");
+%! fail ("zon_split (tempname (), 'zonhit', square, names(1), 10)", "holds no variable points");
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
+%! rmdir (other, "s");
+%! delete (names{:});

@@ -110,8 +110,9 @@ endif()
 # The modules, as modules.mk lists them (the package's Makefile includes the
 # same file): ZON_MODULES, and for each module ZON_KERNEL_<name>,
 # ZON_SOURCES_<name> (its gateway first, paths from the source folder),
-# ZON_KIND_<name>, ZON_FORM_<name> and ZON_WITH_<name> (the modules whose
-# kernel its kernel takes in); ZON_POLYGON_SET_KINDS, the kinds that
+# ZON_KIND_<name>, ZON_FORM_<name>, ZON_WITH_<name> (the modules whose
+# kernel its kernel takes in) and ZON_GRID_<name> (yes where it also takes a
+# grid); ZON_POLYGON_SET_KINDS, the kinds that
 # take a polygon set.
 set(_zon_modules_mk "${CMAKE_CURRENT_LIST_DIR}/../modules.mk")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_zon_modules_mk}")
@@ -121,7 +122,7 @@ foreach(line IN LISTS _zon_lines)
   separate_arguments(_value UNIX_COMMAND "${CMAKE_MATCH_2}")
   if(CMAKE_MATCH_1 STREQUAL "MODULES")
     set(ZON_MODULES ${_value})
-  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES|KIND|FORM|WITH)$")
+  elseif(CMAKE_MATCH_1 MATCHES "^(.+)_(KERNEL|SOURCES|KIND|FORM|WITH|GRID)$")
     set(ZON_${CMAKE_MATCH_2}_${CMAKE_MATCH_1} ${_value})
   endif()
 endforeach()
@@ -133,6 +134,9 @@ foreach(module IN LISTS ZON_MODULES)
   if(NOT ZON_KIND_${module} IN_LIST ZON_POLYGON_SET_KINDS AND NOT ZON_KIND_${module} STREQUAL "points")
     message(FATAL_ERROR "modules.mk gives ${module} the kind '${ZON_KIND_${module}}', "
                         "not one of ${ZON_POLYGON_SET_KINDS} points")
+  endif()
+  if(DEFINED ZON_GRID_${module} AND NOT (ZON_GRID_${module} STREQUAL "yes" AND ZON_KIND_${module} STREQUAL "points"))
+    message(FATAL_ERROR "modules.mk gives ${module} GRID '${ZON_GRID_${module}}': only yes, for the kind points")
   endif()
   if(NOT ZON_FORM_${module} MATCHES "^(bare|named)$")
     message(FATAL_ERROR "modules.mk gives ${module} the form '${ZON_FORM_${module}}', not bare or named")

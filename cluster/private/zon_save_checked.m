@@ -1,12 +1,14 @@
 function problem = zon_save_checked(file, data)
 %ZON_SAVE_CHECKED  Save the struct DATA as FILE, whole or not at all.
-%   PROBLEM = ZON_SAVE_CHECKED(FILE, DATA) saves DATA's fields (MAT v7)
-%   under a temporary name beside FILE, flushes it to disk where the system
+%   PROBLEM = ZON_SAVE_CHECKED(FILE, DATA) saves DATA's fields under a temporary name beside FILE, flushes it to disk where the system
 %   can, reads it back and compares it with DATA, and only then renames it
 %   to FILE: FILE is the old file or the new whole one, never part of it.
 %   Neither Octave's nor MATLAB's save reports every write error (a full
 %   disk), so what was read back decides. PROBLEM is '' on success, else
 %   what went wrong; then FILE is as it was and the temporary is removed.
+%   The file is MAT v6, uncompressed, which costs about what writing its
+%   bytes costs, where DATA is under 2^31 bytes (the most MATLAB reads of a
+%   v6 variable); larger, MAT v7 (compressed).
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
@@ -14,7 +16,12 @@ function problem = zon_save_checked(file, data)
 temporary = zon_temporary(file);
 problem = '';
 try
-  save(temporary, '-struct', 'data', '-v7');
+  held = whos('data');
+  if held.bytes < 2^31 - 2^20
+    save(temporary, '-struct', 'data', '-v6');
+  else
+    save(temporary, '-struct', 'data', '-v7');
+  end
   if isunix()
     % fdatasync through coreutils' sync: the data on disk before the rename.
     [status, text] = system(['sync --data -- ', zon_shell_quote(temporary)]);
