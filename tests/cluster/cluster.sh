@@ -8,9 +8,14 @@
 # zon_job.sh with BUILD's modules and functions (BUILD/cluster), the chunks
 # in a folder all nodes share. The results are compared with one local call
 # (cluster_check.m). SCENARIO is one of:
-#   jobs           zonhit (3e6 points, 1000 vertices, 12 chunks) and zonsurf
-#                  (20000 polygons, 5 chunks) at once; each joined result has
-#                  the bits of one call
+#   jobs           at once: zonhit (3e6 points, 1000 vertices, 12 chunks),
+#                  zonsurf (20000 polygons, 5 chunks), a zonmask grid (2.4e7
+#                  points, 10000 vertices, 20 chunks), zonhit on points in
+#                  MAT v6, MAT v7 and raw files (2e6, 9 chunks) and on a
+#                  file changed after the split (5 chunks); each joined
+#                  result has the bits of one call (the grid's also joined to
+#                  a file, in bounded memory), and the changed file's chunks
+#                  all fail, naming it
 #   node-requeue   node n2 killed whole while it runs a task (zonhit, 1.2e6
 #                  points, 100000 vertices, 12 chunks): the array, queued
 #                  with --requeue, completes on the others, and the join equals
@@ -97,14 +102,17 @@ cluster_ready() { cluster_start "$dir/cluster" 3 1 "${1:-}"; }
 
 case "$scenario" in
 jobs)
-  prepare zonhit zonsurf
+  prepare zonhit zonsurf zonmask-grid zonhit-tiles zonhit-changed
   cluster_ready
   cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
-  hit=$(submit zonhit 1-12)
-  surf=$(submit zonsurf 1-5)
-  wait_done "$hit"
-  wait_done "$surf"
-  octave "cluster_check ('same', '$dir', 'zonhit'); cluster_check ('same', '$dir', 'zonsurf')"
+  ids="$(submit zonhit 1-12) $(submit zonsurf 1-5) $(submit zonmask-grid 1-20) $(submit zonhit-tiles 1-9)"
+  ids="$ids $(submit zonhit-changed 1-5)"
+  for id in $ids; do wait_done "$id"; done
+  octave "for job = {'zonhit', 'zonsurf', 'zonmask-grid', 'zonhit-tiles'}, cluster_check ('same', '$dir', job{1}); end
+          cluster_check ('changed', '$dir', 'zonhit-changed')"
+  octave "cluster_check ('to-file', '$dir', 'zonmask-grid')"
+  grep -q "changed.bin has changed since the job was split" "$dir/logs/zonhit-changed-3.log" ||
+    cluster_fail "task 3 of zonhit-changed does not say its file changed"
   echo "nodes that made zonhit's chunks: $(octave "cluster_check ('nodes', '$dir', 'zonhit')" | awk '{ print $2 }' | sort | uniq -c | tr '\n' ' ')"
   ;;
 node-requeue)

@@ -11,6 +11,12 @@
 ##   zonhit-long 1.2e6 points against an outline of 100000 vertices, in 12
 ##               chunks: each computes for half a second or more after its
 ##               Octave started, which the tests that kill a node need
+##   zonmask-grid a 4000-by-6000 grid against an outline of 10000 vertices,
+##               in 20 chunks of 200 rows, which hold no points
+##   zonhit-tiles 2e6 points in three files, read where they lie by the
+##               chunks: MAT v6 (8e5), MAT v7 (2e5) and raw (1e6), 9 chunks
+##   zonhit-changed 5e5 points in a raw file, 5 chunks, the file rewritten
+##               (one point) after the split
 ## ACTION is one of:
 ##   prepare            split JOB into DIR/JOB and keep the one local call's
 ##                      result (or error) in DIR/JOB-reference.mat
@@ -22,6 +28,12 @@
 ##                      the one call's own error text, and chunk 7 as refused,
 ##                      its command not run, and no other
 ##   nodes              prints the node each chunk's result was made on
+##   changed            (zonhit-changed) zon_join names every chunk as failed
+##                      because its file changed since the split, and returns
+##                      nothing
+##   to-file            zon_join writes the result to a file, in memory that
+##                      grows by less than a third of the result's bytes, and
+##                      the file holds the in-memory join's bits
 function cluster_check (action, dir, job, varargin)
   folder = fullfile (dir, job);
   reference = fullfile (dir, [job "-reference.mat"]);
@@ -75,6 +87,35 @@ function cluster_check (action, dir, job, varargin)
         error ("cluster_check: %s: chunk 7, which names system, ran its command", job);
       endif
       printf ("%s: zon_join returns nothing and reports:\n  %s\n", job, strjoin (reported, "\n  "));
+    case "changed"
+      message = join_error (folder);
+      lines = strsplit (message, "\n");
+      reported = lines(strncmp (lines, "  chunk", 7));
+      changed = regexp (reported, '^  chunk \d+ failed: zon_chunk: .*changed\.bin has changed since the job was split', "once");
+      if (numel (reported) != 5 || any (cellfun (@isempty, changed)))
+        error ("cluster_check: %s: zon_join should name its 5 chunks as failed, their file changed:\n%s", job, message);
+      endif
+      printf ("%s: zon_join returns nothing and names its 5 chunks: their file changed since the split\n", job);
+    case "to-file"
+      file = fullfile (dir, [job ".bin"]);
+      zon_join (folder, 1);  # the functions loaded, and their first memory
+      before = peak_memory ();
+      shape = zon_join (folder, file);
+      grown = peak_memory () - before;
+      want = load (reference);
+      bytes = numel (want.result);
+      if (! isequal (shape, size (want.result)) || grown > bytes / 3)
+        error ("cluster_check: %s: zon_join to a file gave the size %s (one call: %s), its peak memory grew by %d bytes, for a result of %d",
+               job, mat2str (shape), mat2str (size (want.result)), grown, bytes);
+      endif
+      fid = fopen (file);
+      back = fread (fid, [shape(2), Inf], "uint8=>logical")';
+      fclose (fid);
+      if (! isequal (back, zon_join (folder)))
+        error ("cluster_check: %s: the file differs from the in-memory join", job);
+      endif
+      printf ("%s: joined to a file of %d bytes, the in-memory join's bits, the peak memory grown by %d bytes\n",
+              job, bytes, grown);
     case "nodes"
       j = load (fullfile (folder, "job.mat"));
       for i = 1:j.count
@@ -130,6 +171,47 @@ function prepare (folder, reference, job)
       endfor
       zon_split (folder, "zonsurf", polygons, 4000);
       result = zonsurf (polygons);
+    case "zonmask-grid"
+      m = 10000;
+      t = 2 * pi * (0:m-1)' / m;
+      r = 0.4 * (1 + 0.15 * sin (5 * t) + 0.05 * cos (13 * t) + 0.02 * rand (m, 1));
+      outline = [0.5 + r .* cos(t), 0.5 + r .* sin(t)];
+      xs = linspace (-0.1, 1.1, 6000);
+      ys = linspace (1.1, -0.1, 4000);
+      zon_split (folder, "zonmask", outline, xs, ys, 200);
+      result = zonmask (outline, xs, ys);
+    case {"zonhit-tiles", "zonhit-changed"}
+      m = 1000;
+      t = 2 * pi * (0:m-1)' / m;
+      r = 0.4 * (1 + 0.15 * sin (5 * t) + 0.05 * cos (13 * t));
+      outline = [0.5 + r .* cos(t), 0.5 + r .* sin(t)];
+      tiles = fullfile (fileparts (folder), [job "-files"]);
+      mkdir (tiles);
+      if (strcmp (job, "zonhit-tiles"))
+        names = {fullfile(tiles, "a.mat"), fullfile(tiles, "b.mat"), fullfile(tiles, "c.bin")};
+        sets = {rand(8e5, 2), rand(2e5, 2), rand(1e6, 2)};
+        points = sets{1};
+        save ("-v6", names{1}, "points");
+        points = sets{2};
+        save ("-v7", names{2}, "points");
+        raw = 3;
+      else
+        names = {fullfile(tiles, "changed.bin")};
+        sets = {rand(5e5, 2)};
+        raw = 1;
+      endif
+      fid = fopen (names{raw}, "w");
+      fwrite (fid, sets{raw}.', "double", 0, "ieee-le");
+      fclose (fid);
+      zon_split (folder, "zonhit", outline, names, 250000 - 150000 * (raw == 1));
+      if (raw == 1)
+        pause (0.05);
+        fid = fopen (names{1}, "r+");
+        fseek (fid, 16 * 12345, "bof");
+        fwrite (fid, [0.5 0.5], "double", 0, "ieee-le");
+        fclose (fid);
+      endif
+      result = zonhit (outline, vertcat (sets{:}));
     otherwise
       error ("cluster_check: no job %s", job);
   endswitch
@@ -145,6 +227,13 @@ function message = join_error (folder)
     return;
   end_try_catch
   error ("cluster_check: zon_join returned a result for %s", folder);
+endfunction
+
+## This Octave's peak resident memory so far, in bytes (VmHWM).
+function bytes = peak_memory ()
+  status = fileread ("/proc/self/status");
+  kb = regexp (status, 'VmHWM:\s*(\d+) kB', "tokens", "once");
+  bytes = str2double (kb{1}) * 1024;
 endfunction
 
 ## "1,3,5-7" as [1 3 5 6 7].
