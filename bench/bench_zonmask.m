@@ -29,19 +29,6 @@ if (isempty (python))
   printf ("GEOS: not measured (python3-shapely is not installed: apt-get install python3-shapely)\n");
 endif
 
-function p = outline (m, jagged)
-  t = 2*pi*(0:m-1)'/m;
-  r = ones (m, 1);
-  if (jagged)
-    r = 1 + 0.3 * rand (m, 1);
-  else
-    for h = 2:min (m / 4, 400)  # a coastline: harmonics of falling amplitude
-      r += 0.3 / h * cos (h * t + 2*pi*rand ());
-    endfor
-  endif
-  p = [r .* cos(t), r .* sin(t)];
-endfunction
-
 function [t, n] = geos_time (python, here, tmp, poly, pts)
   write_xy (fullfile (tmp, "poly.bin"), poly);
   write_xy (fullfile (tmp, "pts.bin"), pts);
@@ -65,9 +52,9 @@ star_t = 2*pi*(0:999)'/1000;
 star = [cos(star_t), sin(star_t)] .* (0.6 + 0.35 * cos (7*star_t));
 comb = [(0:999)' / 1000 * 2 - 1, mod((0:999)', 2) * 2 - 1; 1, -1.2; -1, -1.2];
 box = [-0.8 -0.6; 0.8 -0.6; 0.8 0.6; -0.8 0.6];
-shapes = {"coast M=1e3", outline(1e3, false); "coast M=1e4", outline(1e4, false);
-          "coast M=1e5", outline(1e5, false); "jagged M=1e5", outline(1e5, true);
-          "star M=1e3", star; "comb M=1002", comb; "M=10", outline(10, false); "box M=4", box};
+shapes = {"coast M=1e3", coastline(1e3, false); "coast M=1e4", coastline(1e4, false);
+          "coast M=1e5", coastline(1e5, false); "jagged M=1e5", coastline(1e5, true);
+          "star M=1e3", star; "comb M=1002", comb; "M=10", coastline(10, false); "box M=4", box};
 k = 1e7;
 uniform = rand (k, 2) * 2.8 - 1.4;
 centres = rand (20, 2) * 2 - 1;

@@ -63,6 +63,8 @@ try
   args = chunk.args;
   if isfield(chunk, 'tile')  % the points, read from where they lie
     args{2} = zon_tile_read(chunk.tile, chunk.first, job.sizes(i), 'zon_chunk');
+  elseif isfield(chunk, 'points')
+    args{2} = chunk.points;
   end
   started = tic();
   result = feval(kind.name, args{:});
@@ -107,6 +109,8 @@ if isfield(chunk, 'tile')
        whole(chunk.first) && chunk.first >= 1 && whole(tile.rows) && ...
        chunk.first + job.sizes(i) - 1 <= tile.rows && ...
        (isempty(tile.offset) || whole(tile.offset));
+elseif strcmp(kind.input, 'points') && isfield(chunk, 'points')
+  ok = iscell(args) && numel(args) == 1 && size(chunk.points, 1) == job.sizes(i);
 elseif strcmp(kind.input, 'points')
   ok = iscell(args) && numel(args) == 2 && size(args{2}, 1) == job.sizes(i);
 elseif strcmp(kind.input, 'grid')
@@ -169,8 +173,9 @@ end
 %! chunk = load (file);
 %! marker = [tempname() "-ran"];
 %! faults = {"name", "system", "names a function other than its job's";
-%!           "args", {sprintf("touch %s", marker)}, "does not hold zonhit's inputs";
+%!           "args", {sprintf("touch %s", marker)}, "zonhit :  empty input polygon or wrong layout";
 %!           "args", {[0 0; 1 0; 1 1], rand(3, 2)}, "does not hold zonhit's inputs for 2 points";
+%!           "points", rand(3, 2), "does not hold zonhit's inputs for 2 points";
 %!           "id", "0123", "not chunk 1 of the job in this folder"};
 %! for k = 1:rows (faults)
 %!   bad = chunk;

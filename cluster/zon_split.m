@@ -58,7 +58,8 @@ function n = zon_split(folder, name, varargin)
 %   (the job's), index (I), name and args (the function's inputs for that
 %   chunk, in order: {POLYGON, POINTS} with sizes(I) rows of POINTS,
 %   {POLYGON, XS, YS} with sizes(I) values of YS, or {POLYGONS} with
-%   sizes(I) cells). ZON_CHUNK and ZON_JOIN use no file whose id is not the
+%   sizes(I) cells; ZON_SPLIT itself writes {POLYGON} and the points as a
+%   variable points of their own, which saves and loads faster). ZON_CHUNK and ZON_JOIN use no file whose id is not the
 %   job's, and call no function but zon's.
 %
 %   Example:
@@ -190,8 +191,9 @@ for index = 1:count
     last = min(index * per_chunk, total);
     sizes(index) = max(0, last - first + 1);
     switch form
-      case 'points'
-        chunk.args = {polygon, items(first:last, :)};
+      case 'points'  % the points a variable of their own: a cell costs save three times their bytes
+        chunk.args = {polygon};
+        chunk.points = items(first:last, :);
       case 'grid'
         run = ys;
         if rows

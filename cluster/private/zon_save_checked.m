@@ -31,7 +31,7 @@ try
   end
   if isempty(problem)
     back = load(temporary);
-    if ~isequaln(back, data)
+    if ~isequal(back, data) && ~isequaln(back, data)  % isequaln only where NaN may differ: it costs
       problem = 'what was read back differs from what was written (is the disk full?)';
     end
   end

@@ -4,6 +4,8 @@
 
 # submit_lines.sh TARBALL SOURCE WORK
 # The sbatch lines users paste are safe and work as written:
+#   - the README's grid job and job on files, its Octave lines as written,
+#     after the install, run chunk by chunk and joined to one call's bits;
 #   - the README's step 3, run by a shell as it stands, after the package is
 #     installed with pkg install -local in a clean HOME, hands sbatch the
 #     installed job script;
@@ -68,3 +70,28 @@ for name in "with space" "it's" 'now $(touch INJECTED)' 'x;touch INJECTED' '`tou
   [ -z "$(find "$work" -name INJECTED)" ] || fail "a pasted line for '$name' ran a command of the folder's name"
   echo "ok    '$name': zon_split's and zon_join's lines hand sbatch the folder alone"
 done
+
+# The README's grid job and job on files, as written, after the install: run
+# here chunk by chunk, each joined against one local call, the grid also to
+# a file.
+block=$(awk '/^ +pkg load zon$/ { on = 1 } on && /^$/ { exit } on { sub(/^ +/, ""); print }' "$source/README.md")
+[ -n "$block" ] || fail "the README has no Octave lines of a grid job and a job on files"
+mkdir -p "$work/readme"
+(cd "$work/readme" && "${octave[@]}" --eval "$block
+  for job = {'mask', 'survey'}
+    for i = 1:load (fullfile (job{1}, 'job.mat')).count
+      zon_chunk (job{1}, i);
+    end
+  end
+  assert (isequal (zon_join ('mask'), zonmask (coast, xs, xs)));
+  assert (isequal (zon_join ('mask', 'mask.bin'), [4000 4000]));
+  fid = fopen ('mask.bin');
+  assert (isequal (fread (fid, [4000, Inf], 'uint8=>logical')', zonmask (coast, xs, xs)));
+  fclose (fid);
+  day2 = fopen ('day2.bin');
+  assert (isequal (zon_join ('survey'), zonhit (coast, [load('day1.mat').points; fread(day2, [2, Inf], 'double')'])));
+  fclose (day2);" >"$work/readme.log" 2>&1) || { cat "$work/readme.log"; fail "the README's grid job or job on files failed"; }
+grep -q "8 chunks in mask; on a Slurm cluster: sbatch --array=1-8 " "$work/readme.log" &&
+  grep -q "4 chunks in survey; on a Slurm cluster: sbatch --array=1-4 " "$work/readme.log" ||
+  { cat "$work/readme.log"; fail "the README's jobs printed other lines"; }
+echo "ok    the README's grid job and job on files, run as written, join to one call's bits"

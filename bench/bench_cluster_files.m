@@ -1,0 +1,60 @@
+## Copyright (c) 2026 The zon developers
+## SPDX-License-Identifier: MIT
+
+## bench_cluster_files (FOLDER): what a job's files cost a point, against
+## fwrite and fread of the same points measured side by side in the same
+## folder (FOLDER, on the disk the jobs would use): zon_split on points in
+## memory and on a grid, a chunk's load, zon_chunk's save of its result
+## (with its checks and read-back), and zonmask's own time, at M = 10,
+## 1e3 and 1e5 (coastlines), each on 2e7 points in 2 chunks. Run from build/ with the
+## modules and build/cluster on the path. Prints ns a point, and the ratios
+## the files are held to: split / fwrite (goal <= 2), (load + save) / fread
+## (goal <= 1.5).
+function bench_cluster_files (folder)
+  k = 2e7;
+  printf ("CPU: %s\n", strtrim (regexp (fileread ("/proc/cpuinfo"), 'model name\s*:\s*([^\n]*)', "tokens", "once"){1}));
+  printf ("%-10s %7s | %7s %7s | %7s %7s %7s %7s | %6s %6s\n", "case", "M", "fwrite", "fread", ...
+          "split", "load", "save", "module", "s/fw", "ls/fr");
+  for m = [10 1e3 1e5]
+    outline = coastline (m);
+    lo = min (outline);
+    hi = max (outline);
+    points = lo + rand (k, 2) .* (hi - lo);
+    side = round (sqrt (k));
+    xs = linspace (lo(1), hi(1), side);
+    ys = linspace (lo(2), hi(2), k / side);
+    for form = {"scattered", "grid"}
+      job = fullfile (folder, sprintf ("%s-%d", form{1}, m));
+      raw = [job ".bin"];
+      t0 = tic (); fid = fopen (raw, "w"); fwrite (fid, points, "double"); fclose (fid); w = toc (t0);
+      t0 = tic (); fid = fopen (raw, "r"); q = fread (fid, [k 2], "double"); fclose (fid); rd = toc (t0) / 2;
+      clear q;
+      delete (raw);
+      t0 = tic ();
+      if (strcmp (form{1}, "scattered"))
+        zon_split (job, "zonmask", outline, points, k / 2);
+      else
+        zon_split (job, "zonmask", outline, xs, ys, ceil (numel (ys) / 2));
+      endif
+      split = toc (t0);
+      t0 = tic (); chunk = load (fullfile (job, "chunk_00001.mat")); ld = toc (t0);
+      if (isfield (chunk, "points"))
+        chunk.args{2} = chunk.points;
+      endif
+      t0 = tic (); zonmask (chunk.args{:}); module = toc (t0);
+      clear chunk;
+      t0 = tic (); zon_chunk (job, 1); whole = toc (t0);
+      result = load (fullfile (job, "result_00001.mat"));
+      n = numel (result.result);
+      save = whole - ld - result.seconds;
+      confirm_recursive_rmdir (false, "local");
+      rmdir (job, "s");
+      ns = 1e9 * [w / k, rd * 2 / k, split / k, ld / n, save / n, module / n];
+      printf ("%-10s %7d | %7.1f %7.1f | %7.1f %7.1f %7.1f %7.1f | %6.2f %6.2f\n", form{1}, m, ns, ...
+              ns(3) / ns(1), (ns(4) + ns(5)) / ns(2));
+    endfor
+  endfor
+  printf ("ns a point: fwrite/fread of the points (16 bytes each), zon_split, a chunk's load, zon_chunk's\n");
+  printf ("save of its result with its checks and read-back, zonmask's own call; for the grid, the\n");
+  printf ("fwrite/fread columns are those of as many scattered points, which the grid never writes\n");
+endfunction

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# bench/cluster_jobs_bench.sh BUILD [CPUS]
+# Big jobs end to end, from sbatch to the joined result, on a cluster started
+# on this machine (tests/cluster/cluster_lib.sh; as root), nodes of CPUS CPUs
+# (default 4) sharing its cores and disk, against one local call:
+#   - a grid of 1e9 points (31623 by 31623) against a coastline of 1e5
+#     vertices (zonmask), 48 chunks, on 1 node and on 3;
+#   - 1e8 scattered points against the same coastline, 24 chunks, on 3 nodes
+#     (its zon_split timed too: it writes the points);
+# and, from each task's start and end and the module's own seconds (in its
+# result), how the CPUs' time was spent. Then the files' costs per point
+# (bench_cluster_files.m) in the same folder.
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: $0 BUILD [CPUS]" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+cpus=${2:-4}
+source=$(cd "$(dirname "$0")/.." && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "cluster_jobs_bench: needs root (network namespaces, mounts)" >&2; exit 1; }
+. "$source/tests/cluster/cluster_lib.sh"
+
+dir=$(mktemp -d)
+chmod 0755 "$dir"
+cluster_cleanup='rm -rf --one-file-system -- "$dir"'
+trap 'eval "$cluster_cleanup"' EXIT
+export OCTAVE_PATH="$build:$build/cluster"
+octave() { octave-cli -q --norc --no-history --no-window-system --eval "addpath ('$source/bench'); $1" 2>/dev/null; }
+
+echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), family $(grep -m 1 'cpu family' /proc/cpuinfo | cut -d: -f2 | xargs), $(grep -o -m 1 'avx512f' /proc/cpuinfo || echo 'no avx512f'), $(nproc) cores; nodes of $cpus CPUs on it"
+
+# The job script, with each task's start and end stamped beside it.
+mkdir -p "$dir/stamps" "$dir/logs"
+cat >"$dir/stamped_job.sh" <<EOS
+#!/bin/bash
+echo "start \$(date +%s.%N) \$SLURMD_NODENAME" >"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
+bash "$build/cluster/zon_job.sh" "\$@"
+echo "end \$(date +%s.%N)" >>"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
+EOS
+
+# run_job NAME CHUNKS: submit, wait, join in a new Octave; seconds from
+# sbatch to the joined result, and the join's own.
+run_job() {
+  local name=$1 chunks=$2 id start joined
+  start=$(date +%s.%N)
+  id=$(cluster_in ctl sbatch --parsable --job-name="$name" --array="1-$chunks" --output="$dir/logs/$name-%a.log" \
+    "$dir/stamped_job.sh" "$dir/$name")
+  cluster_wait "job $name" 1800 cluster_array_done "$id"
+  joined=$(date +%s.%N)
+  octave "r = zon_join ('$dir/$name'); assert (isequal (size (r), size (load ('$dir/$name.size').s)));" >/dev/null
+  awk -v s="$start" -v j="$joined" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f %.2f", e - s, e - j }'
+}
+
+# The tasks' CPU time, the modules' share of it, and what is neither the
+# module nor the fixed cost of a task (Octave's start and the job's reads,
+# measured on a tiny chunk): the files.
+spent() {
+  local name=$1 fixed=$2
+  for f in "$dir/stamps/$name"-*; do
+    awk '/^start/ { s = $2 } /^end/ { print $2 - s }' "$f"
+  done | awk '{ t += $1 } END { print t }' >"$dir/span"
+  local module
+  module=$(octave "s = 0; j = load ('$dir/$name/job.mat'); for i = 1:j.count, r = load (sprintf ('$dir/$name/result_%05d.mat', i)); s += r.seconds; end; printf ('%.3f', s);")
+  awk -v t="$(cat "$dir/span")" -v m="$module" -v n="$(ls "$dir/stamps/$name"-* | wc -l)" -v f="$fixed" 'BEGIN {
+    printf "tasks %.1f CPU-s: the module %.1f (%.0f %%), Octave and the job'"'"'s fixed reads %.1f (%.0f %%), the files %.1f (%.0f %%)",
+      t, m, 100 * m / t, n * f, 100 * n * f / t, t - m - n * f, 100 * (t - m - n * f) / t }'
+}
+
+echo "making the jobs and the local calls..."
+octave "
+  rand ('state', 5);
+  coast = coastline (1e5);
+  lo = min (coast); hi = max (coast);
+  xs = linspace (lo(1), hi(1), 31623); ys = linspace (lo(2), hi(2), 31623);
+  t0 = tic (); g = zonmask (coast, xs, ys); local_grid = toc (t0);
+  s = size (g); save ('-v6', '$dir/grid1.size', 's'); save ('-v6', '$dir/grid3.size', 's'); clear g;
+  t0 = tic (); zon_split ('$dir/grid1', 'zonmask', coast, xs, ys, ceil (31623 / 48)); split_grid = toc (t0);
+  copyfile ('$dir/grid1', '$dir/grid3');
+  points = lo + rand (1e8, 2) .* (hi - lo);
+  t0 = tic (); zonmask (coast, points); local_points = toc (t0);
+  s = [1e8 1]; save ('-v6', '$dir/points3.size', 's');
+  t0 = tic (); zon_split ('$dir/points3', 'zonmask', coast, points, ceil (1e8 / 24)); split_points = toc (t0);
+  zon_split ('$dir/tiny', 'zonmask', coast, points(1:100, :), 100);
+  printf ('%.2f %.2f %.2f %.2f\n', local_grid, split_grid, local_points, split_points);
+" >"$dir/local"
+read -r local_grid split_grid local_points split_points <"$dir/local"
+t0=$(date +%s.%N)
+for _ in 1 2 3; do ZON_JOB_FOLDER="$dir/tiny" SLURM_ARRAY_TASK_ID=1 bash "$build/cluster/zon_job.sh" "$dir/tiny" >/dev/null 2>&1; done
+fixed=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", (b - a) / 3 }')
+
+cluster_start "$dir/one" 1 "$cpus"
+cluster_wait "one idle node" 60 cluster_nodes_idle "n1 "
+read -r grid1 grid1_join < <(run_job grid1 48)
+cluster_stop
+cluster_start "$dir/three" 3 "$cpus"
+cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
+read -r grid3 grid3_join < <(run_job grid3 48)
+read -r points3 points3_join < <(run_job points3 24)
+cluster_stop
+
+echo
+echo "a task's fixed cost (Octave, the job's reads, a tiny chunk), outside Slurm: $fixed s"
+echo "grid of 1e9 points against a coastline of 1e5 vertices, 48 chunks of 659 rows:"
+echo "  one local zonmask call: $local_grid s; zon_split: $split_grid s (no points written)"
+echo "  1 node of $cpus CPUs: $grid1 s from sbatch to the joined result (the join: $grid1_join s)"
+echo "    $(spent grid1 "$fixed")"
+echo "  3 nodes of $cpus CPUs: $grid3 s (the join: $grid3_join s)"
+echo "    $(spent grid3 "$fixed")"
+awk -v a="$grid1" -v b="$grid3" -v l="$local_grid" 'BEGIN { printf "  3 nodes / 1 node: %.2fx as fast; 3 nodes / the local call: %.2fx as fast\n", a / b, l / b }'
+echo "1e8 scattered points against the same coastline, 24 chunks:"
+echo "  one local zonmask call: $local_points s; zon_split: $split_points s"
+echo "  3 nodes of $cpus CPUs: $points3 s from sbatch to the joined result (the join: $points3_join s)"
+echo "    $(spent points3 "$fixed")"
+awk -v b="$points3" -v s="$split_points" -v l="$local_points" 'BEGIN { printf "  with the split: %.2f s, %.2fx the local call'"'"'s time\n", b + s, (b + s) / l }'
+echo
+octave "bench_cluster_files ('$dir')" | grep -v "chunks in"
