@@ -49,8 +49,9 @@ run_job() {
     "$dir/stamped_job.sh" "$dir/$name")
   cluster_wait "job $name" 1800 cluster_array_done "$id"
   joined=$(date +%s.%N)
-  octave "r = zon_join ('$dir/$name'); assert (isequal (size (r), size (load ('$dir/$name.size').s)));" >/dev/null
-  awk -v s="$start" -v j="$joined" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f %.2f", e - s, e - j }'
+  octave-cli -q --norc --no-history --no-window-system --eval \
+    "r = zon_join ('$dir/$name'); assert (isequal (size (r), load ('$dir/$name.size').s));" >/dev/null
+  awk -v s="$start" -v j="$joined" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f %.2f\n", e - s, e - j }'
 }
 
 # The tasks' CPU time, the modules' share of it, and what is neither the
