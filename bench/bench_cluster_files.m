@@ -6,12 +6,12 @@
 ## folder (FOLDER, on the disk the jobs would use): zon_split on points in
 ## memory and on a grid, a chunk's load, zon_chunk's save of its result
 ## (with its checks and read-back), and zonmask's own time, at M = 10,
-## 1e3 and 1e5 (coastlines), each on 2e7 points in 2 chunks. Run from build/ with the
+## 1e3 and 1e5 (coastlines), each on 1e7 points in 4 chunks. Run from build/ with the
 ## modules and build/cluster on the path. Prints ns a point, and the ratios
 ## the files are held to: split / fwrite (goal <= 2), (load + save) / fread
 ## (goal <= 1.5).
 function bench_cluster_files (folder)
-  k = 2e7;
+  k = 1e7;
   printf ("CPU: %s\n", strtrim (regexp (fileread ("/proc/cpuinfo"), 'model name\s*:\s*([^\n]*)', "tokens", "once"){1}));
   printf ("%-10s %7s | %7s %7s | %7s %7s %7s %7s | %6s %6s\n", "case", "M", "fwrite", "fread", ...
           "split", "load", "save", "module", "s/fw", "ls/fr");
@@ -27,14 +27,14 @@ function bench_cluster_files (folder)
       job = fullfile (folder, sprintf ("%s-%d", form{1}, m));
       raw = [job ".bin"];
       t0 = tic (); fid = fopen (raw, "w"); fwrite (fid, points, "double"); fclose (fid); w = toc (t0);
-      t0 = tic (); fid = fopen (raw, "r"); q = fread (fid, [k 2], "double"); fclose (fid); rd = toc (t0) / 2;
+      t0 = tic (); fid = fopen (raw, "r"); q = fread (fid, [k 2], "double"); fclose (fid); rd = toc (t0) / 4;
       clear q;
       delete (raw);
       t0 = tic ();
       if (strcmp (form{1}, "scattered"))
-        zon_split (job, "zonmask", outline, points, k / 2);
+        zon_split (job, "zonmask", outline, points, k / 4);
       else
-        zon_split (job, "zonmask", outline, xs, ys, ceil (numel (ys) / 2));
+        zon_split (job, "zonmask", outline, xs, ys, ceil (numel (ys) / 4));
       endif
       split = toc (t0);
       t0 = tic (); chunk = load (fullfile (job, "chunk_00001.mat")); ld = toc (t0);
@@ -49,7 +49,7 @@ function bench_cluster_files (folder)
       save = whole - ld - result.seconds;
       confirm_recursive_rmdir (false, "local");
       rmdir (job, "s");
-      ns = 1e9 * [w / k, rd * 2 / k, split / k, ld / n, save / n, module / n];
+      ns = 1e9 * [w / k, rd * 4 / k, split / k, ld / n, save / n, module / n];
       printf ("%-10s %7d | %7.1f %7.1f | %7.1f %7.1f %7.1f %7.1f | %6.2f %6.2f\n", form{1}, m, ns, ...
               ns(3) / ns(1), (ns(4) + ns(5)) / ns(2));
     endfor

@@ -77,13 +77,13 @@ octave "
   xs = linspace (lo(1), hi(1), 31623); ys = linspace (lo(2), hi(2), 31623);
   t0 = tic (); g = zonmask (coast, xs, ys); local_grid = toc (t0);
   s = size (g); save ('-v6', '$dir/grid1.size', 's'); save ('-v6', '$dir/grid3.size', 's'); clear g;
-  t0 = tic (); zon_split ('$dir/grid1', 'zonmask', coast, xs, ys, ceil (31623 / 48)); split_grid = toc (t0);
+  t0 = tic (); n = zon_split ('$dir/grid1', 'zonmask', coast, xs, ys, ceil (31623 / 48)); split_grid = toc (t0);
   copyfile ('$dir/grid1', '$dir/grid3');
   points = lo + rand (1e8, 2) .* (hi - lo);
   t0 = tic (); zonmask (coast, points); local_points = toc (t0);
   s = [1e8 1]; save ('-v6', '$dir/points3.size', 's');
-  t0 = tic (); zon_split ('$dir/points3', 'zonmask', coast, points, ceil (1e8 / 24)); split_points = toc (t0);
-  zon_split ('$dir/tiny', 'zonmask', coast, points(1:100, :), 100);
+  t0 = tic (); n = zon_split ('$dir/points3', 'zonmask', coast, points, ceil (1e8 / 24)); split_points = toc (t0);
+  n = zon_split ('$dir/tiny', 'zonmask', coast, points(1:100, :), 100);
   printf ('%.2f %.2f %.2f %.2f\n', local_grid, split_grid, local_points, split_points);
 " >"$dir/local"
 read -r local_grid split_grid local_points split_points <"$dir/local"
