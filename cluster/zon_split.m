@@ -59,8 +59,9 @@ function n = zon_split(folder, name, varargin)
 %   chunk, in order: {POLYGON, POINTS} with sizes(I) rows of POINTS,
 %   {POLYGON, XS, YS} with sizes(I) values of YS, or {POLYGONS} with
 %   sizes(I) cells; ZON_SPLIT itself writes {POLYGON} and the points as a
-%   variable points of their own, which saves and loads faster). ZON_CHUNK and ZON_JOIN use no file whose id is not the
-%   job's, and call no function but zon's.
+%   variable points of their own, which saves and loads faster). ZON_CHUNK
+%   and ZON_JOIN use no file whose id is not the job's, and call no
+%   function but zon's.
 %
 %   Example:
 %     folder = tempname();

@@ -1,6 +1,7 @@
 function problem = zon_save_checked(file, data)
 %ZON_SAVE_CHECKED  Save the struct DATA as FILE, whole or not at all.
-%   PROBLEM = ZON_SAVE_CHECKED(FILE, DATA) saves DATA's fields under a temporary name beside FILE, flushes it to disk where the system
+%   PROBLEM = ZON_SAVE_CHECKED(FILE, DATA) saves DATA's fields under a
+%   temporary name beside FILE, flushes it to disk where the system
 %   can, reads it back and compares it with DATA, and only then renames it
 %   to FILE: FILE is the old file or the new whole one, never part of it.
 %   Neither Octave's nor MATLAB's save reports every write error (a full

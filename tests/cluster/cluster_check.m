@@ -147,7 +147,7 @@ function prepare (folder, reference, job)
         chunk.args{1} = [outline outline(:, 1)];
         save (fullfile (folder, "chunk_00005.mat"), "-struct", "chunk", "-v7");
         try
-          feval (chunk.name, chunk.args{:});
+          feval (chunk.name, chunk.args{1}, chunk.points);
           error ("cluster_check: the bad chunk raised no error");
         catch err
           message = err.message;
