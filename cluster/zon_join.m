@@ -184,17 +184,22 @@ end
 writer = struct('file', file, 'temporary', temporary, 'fid', fid, 'ok', true);
 end
 
-% A chunk's result in the file's layout: its rows one after another, each
+% A chunk's result as the file holds it: its rows one after another, each
 % value in its class's bytes (a logical one byte, 0 or 1; a double eight).
-function ok = write_part(fid, part, kind)
+function [values, precision] = in_file_order(part, kind)
 if strcmp(kind.join, 'rows')
   part = part.';
 end
+values = part(:);
+precision = 'double';
 if islogical(part)
-  ok = fwrite(fid, part(:), 'uint8') == numel(part);
-else
-  ok = fwrite(fid, part(:), 'double') == numel(part);
+  precision = 'uint8';
 end
+end
+
+function ok = write_part(fid, part, kind)
+[values, precision] = in_file_order(part, kind);
+ok = fwrite(fid, values, precision) == numel(values);
 end
 
 % Flushed, read back against the results (one at a time), renamed into
@@ -203,11 +208,8 @@ function problem = close_output(writer, folder, job, kind, chosen)
 problem = '';
 if fclose(writer.fid) ~= 0 || ~writer.ok
   problem = 'a write failed (is the disk full?)';
-elseif isunix()
-  [status, text] = system(['sync --data -- ', zon_shell_quote(writer.temporary)]);
-  if status ~= 0
-    problem = sprintf('cannot flush it to disk: %s', strtrim(text));
-  end
+else
+  problem = zon_flush(writer.temporary);
 end
 if isempty(problem)
   fid = fopen(writer.temporary, 'r', 'ieee-le');
@@ -216,16 +218,11 @@ if isempty(problem)
     problem = 'cannot read it back';
   end
   for i = chosen
-    part = read_result(fullfile(folder, sprintf('result_%05d.mat', i)), job, kind, i);
-    if strcmp(kind.join, 'rows')
-      part = part.';
-    end
-    if islogical(part)
-      back = fread(fid, numel(part), 'uint8=>logical');
-    else
-      back = fread(fid, numel(part), 'double');
-    end
-    if ~isequaln(back, part(:))
+    % One copy of the result at a time: in the file's order, as read back.
+    [values, precision] = in_file_order(read_result(fullfile(folder, sprintf('result_%05d.mat', i)), ...
+                                                    job, kind, i), kind);
+    back = fread(fid, numel(values), [precision, '=>', class(values)]);
+    if ~isequaln(back, values)
       problem = 'what was read back differs from the results (is the disk full?)';
       break
     end

@@ -23,13 +23,7 @@ try
   else
     save(temporary, '-struct', 'data', '-v7');
   end
-  if isunix()
-    % fdatasync through coreutils' sync: the data on disk before the rename.
-    [status, text] = system(['sync --data -- ', zon_shell_quote(temporary)]);
-    if status ~= 0
-      problem = sprintf('cannot flush it to disk: %s', strtrim(text));
-    end
-  end
+  problem = zon_flush(temporary);
   if isempty(problem)
     back = load(temporary);
     if ~isequal(back, data) && ~isequaln(back, data)  % isequaln only where NaN may differ: it costs
