@@ -19,31 +19,7 @@
 # Prints each figure, and the ratios.
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 BUILD [CPUS]" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-cpus=${2:-4}
-source=$(cd "$(dirname "$0")/.." && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "cluster_bench: needs root (network namespaces, mounts)" >&2; exit 1; }
-. "$source/tests/cluster/cluster_lib.sh"
-
-dir=$(mktemp -d)
-chmod 0755 "$dir"
-cluster_cleanup='rm -rf --one-file-system -- "$dir"'
-trap 'eval "$cluster_cleanup"' EXIT
-export OCTAVE_PATH="$build:$build/cluster"
-octave() { octave-cli -q --norc --no-history --no-window-system --eval "$1" 2>/dev/null; }
-
-echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(nproc) cores; nodes of $cpus CPUs on it"
-
-# The job script, with each task's start and end (seconds since the epoch)
-# written beside its log.
-cat >"$dir/stamped_job.sh" <<EOF
-#!/bin/bash
-echo "start \$(date +%s.%N) \$SLURMD_NODENAME" >"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
-bash "$build/cluster/zon_job.sh" "\$@"
-echo "end \$(date +%s.%N)" >>"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
-EOF
-mkdir -p "$dir/stamps" "$dir/logs"
+. "$(dirname "$0")/cluster_bench_setup.sh" "$@"
 
 # run_job NAME CHUNKS: submit the job in $dir/NAME, wait for it; its seconds
 # from submission to the array's end.

@@ -15,30 +15,7 @@
 # (bench_cluster_files.m) in the same folder.
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 BUILD [CPUS]" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-cpus=${2:-4}
-source=$(cd "$(dirname "$0")/.." && pwd)
-[ "$(id -u)" -eq 0 ] || { echo "cluster_jobs_bench: needs root (network namespaces, mounts)" >&2; exit 1; }
-. "$source/tests/cluster/cluster_lib.sh"
-
-dir=$(mktemp -d)
-chmod 0755 "$dir"
-cluster_cleanup='rm -rf --one-file-system -- "$dir"'
-trap 'eval "$cluster_cleanup"' EXIT
-export OCTAVE_PATH="$build:$build/cluster"
-octave() { octave-cli -q --norc --no-history --no-window-system --eval "addpath ('$source/bench'); $1" 2>/dev/null; }
-
-echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), family $(grep -m 1 'cpu family' /proc/cpuinfo | cut -d: -f2 | xargs), $(grep -o -m 1 'avx512f' /proc/cpuinfo || echo 'no avx512f'), $(nproc) cores; nodes of $cpus CPUs on it"
-
-# The job script, with each task's start and end stamped beside it.
-mkdir -p "$dir/stamps" "$dir/logs"
-cat >"$dir/stamped_job.sh" <<EOS
-#!/bin/bash
-echo "start \$(date +%s.%N) \$SLURMD_NODENAME" >"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
-bash "$build/cluster/zon_job.sh" "\$@"
-echo "end \$(date +%s.%N)" >>"$dir/stamps/\$SLURM_JOB_NAME-\$SLURM_ARRAY_TASK_ID"
-EOS
+. "$(dirname "$0")/cluster_bench_setup.sh" "$@"
 
 # run_job NAME CHUNKS: submit, wait, join in a new Octave; seconds from
 # sbatch to the joined result, and the join's own.
