@@ -3,7 +3,8 @@ function zon_chunk(folder, i)
 %   ZON_CHUNK(FOLDER, I) loads chunk I (a number, or its text as a job
 %   array passes it) of the job in FOLDER, calls the function on it and
 %   writes its result to FOLDER/result_0000I.mat (MAT v6, or v7 past
-%   2^31 bytes, as ZON_SPLIT's files). A chunk that names a file of points
+%   2^31 bytes, as ZON_SPLIT's files; a logical result as a uint8 of 0s
+%   and 1s, which loads three times as fast). A chunk that names a file of points
 %   reads its rows from the file itself, and fails where the file is not
 %   what it was at the split. The result goes to a
 %   temporary name first, is flushed and read back, and only then renamed
@@ -73,6 +74,9 @@ try
   if ~isempty(reason)
     error('zon_chunk: %s gave %s for chunk %d', kind.name, reason, i);
   end
+  if islogical(result)
+    result = uint8(result);  % Octave loads a logical a third as fast
+  end
   problem = zon_save_checked(result_file, struct('id', job.id, 'index', i, 'result', result, ...
                                                  'node', node, 'seconds', seconds));
   if ~isempty(problem)
@@ -139,7 +143,7 @@ end
 %! end_unwind_protect
 %! zon_chunk (folder, "1");
 %! r = load (fullfile (folder, "result_00002.mat"));
-%! assert (r.result, true);
+%! assert (r.result, uint8 (1));
 %! assert (isempty (dir (fullfile (folder, "tmp_*"))));
 %! assert (zon_join (folder), logical ([1; 0; 1]));
 %! confirm_recursive_rmdir (false, "local");

@@ -259,6 +259,9 @@ if ~all(isfield(r, {'id', 'index', 'result'}))
 elseif ~isequal(r.id, job.id) || ~isequal(r.index, i)
   reason = 'is of another job, or another chunk';
 else
+  if strcmp(kind.class, 'logical') && isa(r.result, 'uint8')  % as zon_chunk stores it
+    r.result = logical(r.result);
+  end
   reason = zon_result_check(kind, r.result, job.sizes(i));
   if isempty(reason)
     result = r.result;
