@@ -248,11 +248,17 @@ end
 function [result, reason] = read_result(file, job, kind, i)
 result = [];
 reason = '';
-try
-  r = load(file);
-catch err
-  reason = sprintf('is unreadable (%s)', strtrim(err.message));
-  return
+r = [];
+if strcmp(kind.class, 'logical')
+  r = read_in_place(file);
+end
+if isempty(r)
+  try
+    r = load(file);
+  catch err
+    reason = sprintf('is unreadable (%s)', strtrim(err.message));
+    return
+  end
 end
 if ~all(isfield(r, {'id', 'index', 'result'}))
   reason = 'is not a result of a zon job (it lacks id, index or result)';
@@ -268,6 +274,58 @@ else
   else
     reason = ['holds ', reason];
   end
+end
+end
+
+% A result as zon_chunk saves a logical one (a uint8 result, MAT v6), read
+% from where it lies in the file straight into a logical: a third of the
+% time of load and a conversion. The struct of id, index and result, or []
+% where the file is not of that form (then load reads it, and says why
+% it is not a result).
+function r = read_in_place(file)
+r = [];
+vars = zon_mat_layout(file);
+if isempty(vars)
+  return
+end
+names = {vars.name};
+[found, at] = ismember({'id', 'index', 'result'}, names);
+if ~all(found)
+  return
+end
+id = vars(at(1));
+index = vars(at(2));
+result = vars(at(3));
+if id.class ~= 4 || index.class ~= 6 || prod(index.dims) ~= 1 || result.class ~= 9 || result.complex || ...
+   result.type ~= 2 || numel(result.dims) ~= 2 || result.bytes ~= prod(result.dims)
+  return
+end
+fid = fopen(file, 'r', 'ieee-le');
+if fid < 0
+  return
+end
+id_codes = read_values(fid, id);
+index_value = read_values(fid, index);
+fseek(fid, result.offset, 'bof');
+values = fread(fid, result.bytes, 'uint8=>logical');
+fclose(fid);
+if numel(id_codes) == prod(id.dims) && numel(index_value) == 1 && numel(values) == result.bytes
+  r = struct('id', char(reshape(id_codes, id.dims)), 'index', index_value, ...
+             'result', reshape(values, result.dims));
+end
+end
+
+% A variable's values (zon_mat_layout), as doubles; [] for a type that is
+% not a number's.
+function values = read_values(fid, var)
+precisions = {1, 'int8', 1; 2, 'uint8', 1; 3, 'int16', 2; 4, 'uint16', 2; 5, 'int32', 4; 6, 'uint32', 4; ...
+              7, 'single', 4; 9, 'double', 8; 12, 'int64', 8; 13, 'uint64', 8; 16, 'uint8', 1; ...
+              17, 'uint16', 2; 18, 'uint32', 4};
+k = find([precisions{:, 1}] == var.type, 1);
+values = [];
+if ~isempty(k) && mod(var.bytes, precisions{k, 3}) == 0
+  fseek(fid, var.offset, 'bof');
+  values = fread(fid, var.bytes / precisions{k, 3}, [precisions{k, 2}, '=>double']);
 end
 end
 

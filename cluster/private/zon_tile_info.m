@@ -36,43 +36,20 @@ end
 
 % The rows of the variable points of a MAT-file, and where its data starts
 % when it lies uncompressed as K-by-2 doubles (MAT v6): else offset is [].
-% Version 5 MAT-files: a 128-byte header, then one element a variable, each
-% a tag (type, bytes) and its data, padded to 8 bytes.
 function [rows, offset] = mat_points(file)
 offset = [];
-fid = fopen(file, 'r', 'ieee-le');
-if fid < 0
-  error('zon_split: cannot read the points file %s', file);
-end
-try
-  header = fread(fid, 128, 'uint8=>char')';
-  if numel(header) == 128 && strcmp(header(127:128), 'IM')
-    while true
-      at = ftell(fid);
-      tag = fread(fid, 2, 'uint32');
-      if numel(tag) < 2
-        break
-      end
-      if tag(1) == 14  % miMATRIX
-        dims = points_dims(fid);
-      else
-        dims = [];
-      end
-      if ~isempty(dims)  % the variable points
-        [rows, offset] = double_data(fid, dims);
-        if ~isempty(offset)
-          fclose(fid);
-          return
-        end
-        break
-      end
-      fseek(fid, at + 8 + tag(2) + mod(-tag(2), 8), 'bof');
+vars = zon_mat_layout(file);
+if ~isempty(vars)
+  k = find(strcmp({vars.name}, 'points'), 1);
+  if ~isempty(k)
+    v = vars(k);
+    if v.class == 6 && ~v.complex && numel(v.dims) == 2 && v.dims(2) == 2 && v.type == 9 && ...
+       v.bytes == 16 * v.dims(1)
+      rows = v.dims(1);
+      offset = v.offset;
+      return
     end
   end
-  fclose(fid);
-catch err
-  fclose(fid);
-  rethrow(err);
 end
 % Not in place: compressed (MAT v7), another byte order, or stored in
 % another type. What the file says of points, without keeping it.
@@ -89,45 +66,4 @@ if ~strcmp(held.class, 'double') || held.complex || held.sparse || numel(held.si
   error('zon_split: %s: its points are not a real double K-by-2 array', file);
 end
 rows = held.size(1);
-end
-
-% At an miMATRIX element's data: its dimensions if it is a real double 2-D
-% variable of 2 columns named points (the file then at its real part's
-% tag), else [].
-function dims = points_dims(fid)
-flags = fread(fid, 4, 'uint32');  % tag (miUINT32, 8 bytes), flags, reserved
-dims_tag = fread(fid, 2, 'uint32');
-dims = [];
-if numel(flags) < 4 || flags(1) ~= 6 || bitand(flags(3), 255) ~= 6 || bitand(flags(3), 2048) ~= 0 || ...
-   numel(dims_tag) < 2 || dims_tag(1) ~= 5 || dims_tag(2) ~= 8
-  return
-end
-found = fread(fid, 2, 'int32');
-name_tag = fread(fid, 1, 'uint32');
-if isempty(name_tag) || numel(found) < 2 || found(2) ~= 2
-  return
-end
-if name_tag >= 65536  % small element: its bytes in the upper half, data in the next 4
-  name = fread(fid, 4, 'uint8=>char')';
-  name = name(1:min(end, floor(name_tag / 65536)));
-else
-  bytes = fread(fid, 1, 'uint32');
-  name = fread(fid, bytes + mod(-bytes, 8), 'uint8=>char')';
-  name = name(1:min(end, bytes));
-end
-if strcmp(name, 'points')
-  dims = found;
-end
-end
-
-% At the real part's tag: the rows, and where the doubles start, if they
-% are stored as doubles (MATLAB stores whole numbers in smaller types).
-function [rows, offset] = double_data(fid, dims)
-rows = [];
-offset = [];
-tag = fread(fid, 2, 'uint32');
-if numel(tag) == 2 && tag(1) == 9 && tag(2) == 8 * dims(1) * 2
-  rows = dims(1);
-  offset = ftell(fid);
-end
 end
