@@ -9,11 +9,13 @@
 ## 1e3 and 1e5 (coastlines), each on 1e7 points in 4 chunks. Run from build/ with the
 ## modules and build/cluster on the path. Prints ns a point, and the ratios
 ## the files are held to: split / fwrite (goal <= 2), (load + save) / fread
-## (goal <= 1.5).
+## (goal <= 1.5). Also the fwrite with its file flushed to the disk after
+## (fw+sync), as zon_split flushes each chunk before it reads it back. The
+## writes are the fastest of three (fwrite, fw+sync) and of two (split).
 function bench_cluster_files (folder)
   k = 1e7;
   printf ("CPU: %s\n", strtrim (regexp (fileread ("/proc/cpuinfo"), 'model name\s*:\s*([^\n]*)', "tokens", "once"){1}));
-  printf ("%-10s %7s | %7s %7s | %7s %7s %7s %7s | %6s %6s\n", "case", "M", "fwrite", "fread", ...
+  printf ("%-10s %7s | %7s %8s %7s | %7s %7s %7s %7s | %6s %6s\n", "case", "M", "fwrite", "fw+sync", "fread", ...
           "split", "load", "save", "module", "s/fw", "ls/fr");
   for m = [10 1e3 1e5]
     outline = coastline (m);
@@ -26,17 +28,33 @@ function bench_cluster_files (folder)
     for form = {"scattered", "grid"}
       job = fullfile (folder, sprintf ("%s-%d", form{1}, m));
       raw = [job ".bin"];
-      t0 = tic (); fid = fopen (raw, "w"); fwrite (fid, points, "double"); fclose (fid); w = toc (t0);
+      w = ws = Inf;  # the fastest of three, which this disk's load can slow by 3 times
+      for rep = 1:3
+        t0 = tic (); fid = fopen (raw, "w"); fwrite (fid, points, "double"); fclose (fid); w = min (w, toc (t0));
+        delete (raw);
+        t0 = tic (); fid = fopen (raw, "w"); fwrite (fid, points, "double"); fclose (fid);
+        system (["sync --data -- '" raw "'"]); ws = min (ws, toc (t0));
+        if (rep < 3)
+          delete (raw);
+        endif
+      endfor
       t0 = tic (); fid = fopen (raw, "r"); q = fread (fid, [k 2], "double"); fclose (fid); rd = toc (t0) / 4;
       clear q;
       delete (raw);
-      t0 = tic ();
-      if (strcmp (form{1}, "scattered"))
-        zon_split (job, "zonmask", outline, points, k / 4);
-      else
-        zon_split (job, "zonmask", outline, xs, ys, ceil (numel (ys) / 4));
-      endif
-      split = toc (t0);
+      split = Inf;  # the faster of two
+      for rep = 1:2
+        if (rep > 1)
+          confirm_recursive_rmdir (false, "local");
+          rmdir (job, "s");
+        endif
+        t0 = tic ();
+        if (strcmp (form{1}, "scattered"))
+          n = zon_split (job, "zonmask", outline, points, k / 4);
+        else
+          n = zon_split (job, "zonmask", outline, xs, ys, ceil (numel (ys) / 4));
+        endif
+        split = min (split, toc (t0));
+      endfor
       t0 = tic (); chunk = load (fullfile (job, "chunk_00001.mat")); ld = toc (t0);
       if (isfield (chunk, "points"))
         chunk.args{2} = chunk.points;
@@ -49,12 +67,12 @@ function bench_cluster_files (folder)
       save = whole - ld - result.seconds;
       confirm_recursive_rmdir (false, "local");
       rmdir (job, "s");
-      ns = 1e9 * [w / k, rd * 4 / k, split / k, ld / n, save / n, module / n];
-      printf ("%-10s %7d | %7.1f %7.1f | %7.1f %7.1f %7.1f %7.1f | %6.2f %6.2f\n", form{1}, m, ns, ...
-              ns(3) / ns(1), (ns(4) + ns(5)) / ns(2));
+      ns = 1e9 * [w / k, ws / k, rd * 4 / k, split / k, ld / n, save / n, module / n];
+      printf ("%-10s %7d | %7.1f %8.1f %7.1f | %7.1f %7.1f %7.1f %7.1f | %6.2f %6.2f\n", form{1}, m, ns, ...
+              ns(4) / ns(1), (ns(5) + ns(6)) / ns(3));
     endfor
   endfor
-  printf ("ns a point: fwrite/fread of the points (16 bytes each), zon_split, a chunk's load, zon_chunk's\n");
+  printf ("ns a point: fwrite (and flushed)/fread of the points (16 bytes each), zon_split, a chunk's load, zon_chunk's\n");
   printf ("save of its result with its checks and read-back, zonmask's own call; for the grid, the\n");
   printf ("fwrite/fread columns are those of as many scattered points, which the grid never writes\n");
 endfunction
