@@ -4,9 +4,9 @@ function zon_chunk(folder, i)
 %   array passes it) of the job in FOLDER, calls the function on it and
 %   writes its result to FOLDER/result_0000I.mat (MAT v6, or v7 past
 %   2^31 bytes, as ZON_SPLIT's files; a logical result as a uint8 of 0s
-%   and 1s, which loads three times as fast). A chunk that names a file of points
-%   reads its rows from the file itself, and fails where the file is not
-%   what it was at the split. The result goes to a
+%   and 1s, which loads three times as fast). A chunk that names a file of
+%   points reads its rows from the file itself, and fails where the file
+%   is not what it was at the split. The result goes to a
 %   temporary name first, is flushed and read back, and only then renamed
 %   into place, so that a result file is whole or absent, whatever happens
 %   to the machine or its disk meanwhile; where it cannot be written (a

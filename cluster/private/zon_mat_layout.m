@@ -42,7 +42,7 @@ try
       whole = false;
       break
     end
-    found(end + 1) = var;  %#ok<AGROW>
+    found(end + 1) = var;
     at = last;
   end
   fclose(fid);
