@@ -12,8 +12,9 @@ function out = zon_join(folder, target)
 %   little-endian); zonsurf's values are in the cells' linear order. So
 %   fread(fid, [SZ(2), Inf], 'uint8=>logical')' reads a grid back, and
 %   fread(fid, [2, Inf], 'double')' zonmid's centroids. FILE is written
-%   under a temporary name, flushed, read back against the results and only
-%   then renamed into place: it is whole, or as it was.
+%   under a temporary name, each chunk's rows read back against its result
+%   as they are written, then flushed to the disk, and only then renamed
+%   into place: it is whole, or as it was.
 %
 %   OUT = ZON_JOIN(FOLDER, CHUNKS), CHUNKS a vector of chunk numbers, joins
 %   the results of those chunks alone, in that order (zonsurf's as a
@@ -84,7 +85,7 @@ for i = chosen
       if isempty(writer)
         parts{i} = part;
       elseif isempty(failed) && isempty(bad) && isempty(lost)
-        writer.ok = writer.ok && write_part(writer.fid, part, kind);
+        writer.ok = writer.ok && write_part(writer, part, kind);
       end
       continue
     end
@@ -108,6 +109,7 @@ foreign = foreign_files(files, job);
 if ~isempty(failed) || ~isempty(bad) || ~isempty(lost)
   if ~isempty(writer)
     fclose(writer.fid);
+    fclose(writer.reader);
     delete(writer.temporary);
   end
   missing = unique([cell2mat(failed(:, 1))', cell2mat(bad(:, 1))', lost]);
@@ -136,7 +138,7 @@ end
 
 items = sum(job.sizes(chosen));
 if ~isempty(writer)
-  problem = close_output(writer, folder, job, kind, chosen);
+  problem = close_output(writer);
   if ~isempty(problem)
     error('zon_join: cannot write %s: %s', file, problem);
   end
@@ -174,14 +176,23 @@ if whole
 end
 end
 
-% The joined result's file, written under a temporary name beside it.
+% The joined result's file, written under a temporary name beside it, and
+% a second handle on it that reads back what is written.
 function writer = open_output(file)
 temporary = zon_temporary(file);
 fid = fopen(temporary, 'w', 'ieee-le');
-if fid < 0
+reader = -1;
+if fid >= 0
+  reader = fopen(temporary, 'r', 'ieee-le');
+  if reader < 0
+    fclose(fid);
+    delete(temporary);
+  end
+end
+if fid < 0 || reader < 0
   error('zon_join: cannot write %s', file);
 end
-writer = struct('file', file, 'temporary', temporary, 'fid', fid, 'ok', true);
+writer = struct('file', file, 'temporary', temporary, 'fid', fid, 'reader', reader, 'ok', true);
 end
 
 % A chunk's result as the file holds it: its rows one after another, each
@@ -197,43 +208,33 @@ if islogical(part)
 end
 end
 
-function ok = write_part(fid, part, kind)
+% A chunk's result written, and read back against it while it is at hand
+% (in the file's order, which for a grid's rows is a transpose away).
+function ok = write_part(writer, part, kind)
 [values, precision] = in_file_order(part, kind);
-ok = fwrite(fid, values, precision) == numel(values);
+ok = fwrite(writer.fid, values, precision) == numel(values) && fflush(writer.fid) == 0;
+if ok
+  back = fread(writer.reader, numel(values), [precision, '=>', class(values)]);
+  ok = isequaln(back, values);
+end
 end
 
-% Flushed, read back against the results (one at a time), renamed into
-% place: the file is whole, or it is not there. '' or what went wrong.
-function problem = close_output(writer, folder, job, kind, chosen)
+% Flushed to the disk, checked to hold nothing past the results, renamed
+% into place: the file is whole, or it is not there. '' or what went wrong.
+function problem = close_output(writer)
 problem = '';
-if fclose(writer.fid) ~= 0 || ~writer.ok
+closed = fclose(writer.fid);
+if ~writer.ok
+  problem = 'what was read back differs from the results (is the disk full?)';
+elseif closed ~= 0
   problem = 'a write failed (is the disk full?)';
 else
   problem = zon_flush(writer.temporary);
 end
-if isempty(problem)
-  fid = fopen(writer.temporary, 'r', 'ieee-le');
-  if fid < 0
-    chosen = [];
-    problem = 'cannot read it back';
-  end
-  for i = chosen
-    % One copy of the result at a time: in the file's order, as read back.
-    [values, precision] = in_file_order(read_result(fullfile(folder, sprintf('result_%05d.mat', i)), ...
-                                                    job, kind, i), kind);
-    back = fread(fid, numel(values), [precision, '=>', class(values)]);
-    if ~isequaln(back, values)
-      problem = 'what was read back differs from the results (is the disk full?)';
-      break
-    end
-  end
-  if fid >= 0
-    if isempty(problem) && ~isempty(fread(fid, 1, 'uint8'))
-      problem = 'what was read back is longer than the results';
-    end
-    fclose(fid);
-  end
+if isempty(problem) && ~isempty(fread(writer.reader, 1, 'uint8'))
+  problem = 'what was read back is longer than the results';
 end
+fclose(writer.reader);
 if isempty(problem)
   [ok, message] = zon_move_into_place(writer.temporary, writer.file);
   if ~ok

@@ -8,7 +8,8 @@
 # saying so and leaves no file of the job; with room for the chunks but not
 # the results, every zon_chunk fails and leaves no result file, zon_join
 # names every chunk and the resubmit line, and once there is room again the
-# chunks run and the join is the one call's result.
+# chunks run and the join is the one call's result; a join to a file on the
+# full disk fails and leaves no file of it.
 set -euo pipefail
 build=$1 source=$2 work=$3
 if [ "${4:-}" != --namespaced ]; then
@@ -70,4 +71,21 @@ ZON_DISK=$work/disk octave-cli -q --norc --no-history --no-window-system --eval 
   endfor
   assert (isequal (zon_join (folder), zonhit (outline, points)));
   printf ('ok    with room again, the chunks run and the join is the one call''s result\n');
+
+  ## The join to a file on a full disk: an error, and no file of it.
+  joined = fullfile (disk, 'inside.bin');
+  system (sprintf ('dd if=/dev/zero of=%s/filler bs=4k 2>/dev/null', disk));
+  try
+    zon_join (folder, joined);
+    error ('zon_join returned on a full disk');
+  catch err
+    expect (err.message, 'cannot write .*inside.bin: .*is the disk full');
+  end_try_catch
+  assert (! exist (joined, 'file') && isempty (dir (fullfile (disk, 'tmp_*'))));
+  delete (fullfile (disk, 'filler'));
+  assert (isequal (zon_join (folder, joined), [150000 1]));
+  fid = fopen (joined, 'r');
+  assert (isequal (fread (fid, Inf, 'uint8=>logical'), zonhit (outline, points)));
+  fclose (fid);
+  printf ('ok    zon_join to a file on a full disk: an error, no file; with room, the file is the result\n');
 "
