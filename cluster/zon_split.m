@@ -133,7 +133,7 @@ switch form
     [polygon, xs, ys] = varargin{1:3};
     rows = isa(ys, 'double') && isreal(ys) && ~issparse(ys) && (isvector(ys) || isempty(ys));
     total = rows * numel(ys);
-    per_chunk = min(per_chunk, max(1, floor(v6_bytes() / max(1, numel(xs)))));
+    per_chunk = min(per_chunk, max(1, floor(zon_v6_bytes() / max(1, numel(xs)))));
     count = max(1, ceil(total / per_chunk));
     cut = isa(polygon, 'double') && isreal(polygon) && ~issparse(polygon) && ismatrix(polygon) && ...
           size(polygon, 1) >= 3 && size(polygon, 2) == 2;
@@ -232,16 +232,10 @@ else
 end
 end
 
-% The most bytes of a variable that every reader takes in MAT v6, less room
-% for the rest of the file.
-function b = v6_bytes()
-b = 2^31 - 2^20;
-end
-
 % The most points a chunk takes with POLYGON, in MAT v6 (16 bytes a point).
 function rows = points_fit(polygon)
 held = whos('polygon');
-rows = max(1, floor((v6_bytes() - held.bytes) / 16));
+rows = max(1, floor((zon_v6_bytes() - held.bytes) / 16));
 end
 
 % NAME as a path that means the same file on any machine, whatever its

@@ -18,7 +18,7 @@ temporary = zon_temporary(file);
 problem = '';
 try
   held = whos('data');
-  if held.bytes < 2^31 - 2^20
+  if held.bytes < zon_v6_bytes()
     save(temporary, '-struct', 'data', '-v6');
   else
     save(temporary, '-struct', 'data', '-v7');
