@@ -319,14 +319,10 @@ end
 % A variable's values (zon_mat_layout), as doubles; [] for a type that is
 % not a number's.
 function values = read_values(fid, var)
-precisions = {1, 'int8', 1; 2, 'uint8', 1; 3, 'int16', 2; 4, 'uint16', 2; 5, 'int32', 4; 6, 'uint32', 4; ...
-              7, 'single', 4; 9, 'double', 8; 12, 'int64', 8; 13, 'uint64', 8; 16, 'uint8', 1; ...
-              17, 'uint16', 2; 18, 'uint32', 4};
-k = find([precisions{:, 1}] == var.type, 1);
 values = [];
-if ~isempty(k) && mod(var.bytes, precisions{k, 3}) == 0
+if ~isempty(var.precision)
   fseek(fid, var.offset, 'bof');
-  values = fread(fid, var.bytes / precisions{k, 3}, [precisions{k, 2}, '=>double']);
+  values = fread(fid, var.count, [var.precision, '=>double']);
 end
 end
 

@@ -5,7 +5,10 @@ function vars = zon_mat_layout(file)
 %   array, one element a variable, with name, class (the array's class
 %   code: 4 char, 6 double, 9 uint8, ...), complex (true or false), dims,
 %   type (its real part's data type code: 2 uint8, 9 double, ...), offset
-%   (where that data starts in FILE, in bytes) and bytes (its length). []
+%   (where that data starts in FILE, in bytes), bytes (its length),
+%   precision (what fread reads that type as: 'uint8', 'double', ...; ''
+%   for a type of no numbers, or bytes not a whole number of them) and
+%   count (the values there, bytes over the size of one). []
 %   where FILE is not such a file, or is shorter than its elements say: a
 %   compressed (MAT v7) or big-endian file is read with load instead.
 %
@@ -28,7 +31,8 @@ try
   size_of = ftell(fid);
   fseek(fid, 0, 'bof');
   header = fread(fid, 128, 'uint8=>char')';
-  found = struct('name', {}, 'class', {}, 'complex', {}, 'dims', {}, 'type', {}, 'offset', {}, 'bytes', {});
+  found = struct('name', {}, 'class', {}, 'complex', {}, 'dims', {}, 'type', {}, 'offset', {}, 'bytes', {}, ...
+                 'precision', {}, 'count', {});
   whole = numel(header) == 128 && strcmp(header(127:128), 'IM');
   at = 128;
   while whole && at < size_of
@@ -78,7 +82,8 @@ end
 
 % A variable at AT (its miMATRIX data): flags, dimensions, name, real part.
 function [var, ok] = matrix(fid, at)
-var = struct('name', '', 'class', 0, 'complex', false, 'dims', [], 'type', 0, 'offset', 0, 'bytes', 0);
+var = struct('name', '', 'class', 0, 'complex', false, 'dims', [], 'type', 0, 'offset', 0, 'bytes', 0, ...
+             'precision', '', 'count', 0);
 [type, bytes, ~, at] = element_tag(fid, at);
 flags = fread(fid, 2, 'uint32');
 ok = type == 6 && bytes == 8 && numel(flags) == 2;
@@ -102,6 +107,16 @@ if ~ok
   return
 end
 [var.type, var.bytes, var.offset] = element_tag(fid, at);
+% Data types: code, fread's precision, bytes of a value (text as UTF-8,
+% UTF-16 or UTF-32 code units).
+types = {1, 'int8', 1; 2, 'uint8', 1; 3, 'int16', 2; 4, 'uint16', 2; 5, 'int32', 4; 6, 'uint32', 4; ...
+         7, 'single', 4; 9, 'double', 8; 12, 'int64', 8; 13, 'uint64', 8; 16, 'uint8', 1; ...
+         17, 'uint16', 2; 18, 'uint32', 4};
+k = find([types{:, 1}] == var.type, 1);
+if ~isempty(k) && mod(var.bytes, types{k, 3}) == 0
+  var.precision = types{k, 2};
+  var.count = var.bytes / types{k, 3};
+end
 end
 
 %!test
@@ -117,6 +132,8 @@ end
 %! assert ([vars.class], [4 6 4 9]);
 %! assert (vars(4).dims, [2 3]);
 %! assert ([vars([2 4]).type], [9 2]);
+%! assert ({vars([2 4]).precision}, {"double", "uint8"});
+%! assert ([vars([2 4]).count], [1 6]);
 %! fid = fopen (file, "r", "ieee-le");
 %! fseek (fid, vars(4).offset, "bof");
 %! assert (fread (fid, [2 3], "uint8=>uint8"), s.result);
