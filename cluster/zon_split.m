@@ -21,9 +21,8 @@ function n = zon_split(folder, name, varargin)
 %
 %   N = ZON_SPLIT(FOLDER, 'zonmask', POLYGON, XS, YS, ROWS) writes the grid
 %   zonmask(POLYGON, XS, YS) as N chunks of at most ROWS of its rows (of
-%   YS), each holding XS, its run of YS and the polygon cut to that run's
-%   band as zonmask cuts it (its answers there are the whole polygon's),
-%   and no points.
+%   YS), each holding the polygon, XS and its run of YS, and no points
+%   (zonmask visits only the edges that reach a chunk's rows).
 %
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME a function of a
 %   polygon set such as 'zonsurf', 'zonmid' or 'zonturn', writes
@@ -135,8 +134,6 @@ switch form
     total = rows * numel(ys);
     per_chunk = min(per_chunk, max(1, floor(zon_v6_bytes() / max(1, numel(xs)))));
     count = max(1, ceil(total / per_chunk));
-    cut = isa(polygon, 'double') && isreal(polygon) && ~issparse(polygon) && ismatrix(polygon) && ...
-          size(polygon, 1) >= 3 && size(polygon, 2) == 2;
     shape = [total, numel(xs)];
   case 'files'
     polygon = varargin{1};
@@ -200,11 +197,7 @@ for index = 1:count
         if rows
           run = ys(first:last);
         end
-        if cut
-          chunk.args = {zon_band_cut(polygon, run), xs, run};
-        else
-          chunk.args = {polygon, xs, run};
-        end
+        chunk.args = {polygon, xs, run};
       otherwise
         if total > 0
           chunk.args = {items(first:last)};
@@ -325,9 +318,9 @@ end
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
 %!test
-%! ## A grid job: chunks of rows, each with the outline cut to its band and no
-%! ## points; joined, zonmask's one call, bit for bit. NaN rows, rows outside
-%! ## the outline, and no rows at all.
+%! ## A grid job: chunks of rows, each with the outline and no points;
+%! ## joined, zonmask's one call, bit for bit. NaN rows, rows outside the
+%! ## outline, and no rows at all.
 %! folder = tempname ();
 %! m = 3000;
 %! t = 2 * pi * (0:m-1)' / m;
@@ -338,7 +331,7 @@ end
 %! for i = 18:-1:1
 %!   chunk = load (fullfile (folder, sprintf ("chunk_%05d.mat", i)));
 %!   assert (numel (chunk.args), 3);
-%!   assert (numel (chunk.args{3}) <= 7 && (i == 18 || rows (chunk.args{1}) < m / 4));
+%!   assert (numel (chunk.args{3}) <= 7 && isequal (chunk.args{1}, outline));
 %!   zon_chunk (folder, i);
 %! endfor
 %! assert (zon_join (folder), zonmask (outline, xs, ys));

@@ -11,7 +11,7 @@ zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
 # Their private helpers' own tests run from the private folder, where they
 # are in reach.
 zon_octave_test(octave.cluster_functions
-  EVAL "addpath('${ZON_CLUSTER_DIR}'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); ok = all(cellfun(@(f) test(f, 'quiet', stdout), names)); cd('${ZON_CLUSTER_DIR}/private'); exit(! (ok && test('zon_band_cut', 'quiet', stdout) && test('zon_mat_layout', 'quiet', stdout)))")
+  EVAL "addpath('${ZON_CLUSTER_DIR}'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); ok = all(cellfun(@(f) test(f, 'quiet', stdout), names)); cd('${ZON_CLUSTER_DIR}/private'); exit(! (ok && test('zon_mat_layout', 'quiet', stdout)))")
 # Each module gives what its kind in modules.mk says.
 zon_octave_test(octave.kinds EVAL "kind_check()")
 # The self-test users run after installing, on this build's modules.

@@ -44,9 +44,7 @@
 // their rings would take more than a few times the ring's memory, or an
 // allocation fails, it is one band: zonhit's own call on the whole ring.
 //
-// Memory is taken with malloc and checked, never through a container that
-// throws: the modules carry nothing of a C++ runtime's unwinding (the MATLAB
-// modules link it statically, and it would bind newer C library symbols).
+// Memory is taken with malloc and checked (block.h).
 #include "bands.h"
 
 #include <algorithm>
@@ -56,6 +54,7 @@
 
 #include "../zonhit/in_polygon.h"
 #include "../zonhit/points.h"
+#include "block.h"
 
 namespace zonmask {
 namespace {
@@ -70,41 +69,6 @@ constexpr double points_per_bin = 256;
 // (and these more), or the bands are made fewer.
 constexpr long long kept_factor = 8;
 constexpr long long kept_slack = 1 << 16;
-// A grid's points go to the kernel in chunks of at most this many.
-constexpr std::size_t chunk_points = std::size_t{1} << 20;
-
-// n values of T from malloc, or none where it failed (ok() false); freed by
-// take(0) or another take. No destructor: with none to run on the way out,
-// the code needs no unwinding, and so nothing of a C++ runtime.
-template <class T>
-class block {
-  public:
-    block() = default;
-    explicit block(std::size_t n) { take(n); }
-    block(const block&) = delete;
-    block& operator=(const block&) = delete;
-    bool take(std::size_t n) {
-        std::free(p_);
-        const bool fits = n <= static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
-        p_ = n == 0 || !fits ? nullptr : static_cast<T*>(std::malloc(n * sizeof(T)));
-        n_ = p_ == nullptr ? 0 : n;
-        return n == 0 || p_ != nullptr;
-    }
-    bool ok() const { return n_ > 0 || p_ == nullptr; }
-    void fill(T v) {
-        for (std::size_t i = 0; i < n_; ++i) p_[i] = v;
-    }
-    T& operator[](std::size_t i) { return p_[i]; }
-    const T& operator[](std::size_t i) const { return p_[i]; }
-    T* data() { return p_; }
-    const T* data() const { return p_; }
-    std::size_t size() const { return n_; }
-
-  private:
-    T* p_ = nullptr;
-    std::size_t n_ = 0;
-};
-
 // The band count. A band's ring keeps about M / B vertices of the outline and
 // the few edges that cross it; past M / 8 bands the crossing edges are most
 // of the ring, and more bands only cost. Each band has a few hundred points
@@ -137,8 +101,7 @@ struct plan {
     binning bin{0, 0, 1};     // the heights' bins
     block<int> band_of;       // each bin's band
     block<double> lo, hi;     // each band's own lowest and highest height
-    block<int> start;         // band c's heights: order[start[c] .. start[c + 1])
-    block<int> order;         // indices of the heights, band by band, each band in index order
+    block<int> start;         // band c holds start[c + 1] - start[c] heights
     block<long long> ring_at; // band c's ring: ring_n[c] x at rings[ring_at[c]], then as many y
     block<int> ring_n;
     block<double> rings;
@@ -148,7 +111,7 @@ struct plan {
     int members(int c) const { return start[static_cast<std::size_t>(c) + 1] - start[static_cast<std::size_t>(c)]; }
     std::size_t band(double y) const { return static_cast<std::size_t>(band_of[static_cast<std::size_t>(bin.of(y))]); }
     void clear() {
-        band_of.take(0), lo.take(0), hi.take(0), start.take(0), order.take(0), ring_at.take(0), ring_n.take(0);
+        band_of.take(0), lo.take(0), hi.take(0), start.take(0), ring_at.take(0), ring_n.take(0);
         rings.take(0);
         bands = most_kept = most_members = 0;
         bin = {0, 0, 1};
@@ -171,7 +134,7 @@ struct scratch {
 // The bands of the n heights h (NaN heights in none) in `bins` bins, and their
 // cut rings.
 made make_plan_with(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
-                    bool keep_order, plan& p, scratch& s) {
+                    plan& p, scratch& s) {
     p.clear();
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int i = 0; i < n; ++i)
@@ -211,15 +174,6 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
         p.most_members = std::max(p.most_members, in_bin[b]);
         ++c;
     }
-    // The heights band by band (a counting sort, stable), where the caller
-    // wants their order (a grid's rows; points are gathered by band instead).
-    if (keep_order) {
-        if (!p.order.take(static_cast<std::size_t>(p.start[bands]))) return made::no_memory;
-        for (std::size_t c = 0; c < bands; ++c) in_bin[c] = p.start[c];  // reused: the next place of each band
-        for (int i = 0; i < n; ++i)
-            if (!std::isnan(h[i])) p.order[static_cast<std::size_t>(in_bin[p.band(h[i])]++)] = i;
-    }
-
     // The run of bands in which the edge a -> b is kept: those with hi >= its
     // lower end and lo < its upper end; all bands for a NaN end.
     auto kept_in = [&](double a, double b, int& first, int& last) {
@@ -290,9 +244,9 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
 }
 
 made make_plan(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
-               bool keep_order, plan& p) {
+               plan& p) {
     scratch s;
-    const made m = make_plan_with(count, vx, vy, n, h, bins, forced, keep_order, p, s);
+    const made m = make_plan_with(count, vx, vy, n, h, bins, forced, p, s);
     s.clear();
     return m;
 }
@@ -300,10 +254,9 @@ made make_plan(int count, const double* vx, const double* vy, int n, const doubl
 // The plan of `bins` bins, or of fewer where the rings would take too much
 // memory; false where it is one band. Bins given by the caller (`forced`, the
 // tests) are taken as they are, whatever they cost.
-bool plan_for(int count, const double* vertices, int n, const double* h, int bins, bool forced, bool keep_order,
-              plan& p) {
+bool plan_for(int count, const double* vertices, int n, const double* h, int bins, bool forced, plan& p) {
     for (; bins >= 2 && count >= 1; bins /= 4) {
-        const made m = make_plan(count, vertices, vertices + count, n, h, bins, forced, keep_order, p);
+        const made m = make_plan(count, vertices, vertices + count, n, h, bins, forced, p);
         if (m == made::bands) return true;
         if (m != made::too_much_memory) break;
     }
@@ -311,95 +264,21 @@ bool plan_for(int count, const double* vertices, int n, const double* h, int bin
     return false;
 }
 
-// Band c's points of the grid, column by column with the band's rows in
-// index order within each, in chunks of the buffers' size; the scatter walks
-// each chunk in the gather's order.
-void grid_band(const plan& p, int c, const double* ring, int nx, const double* xs, int ny, const double* ys,
-               block<double>& bx, block<double>& by, block<unsigned char>& flags, unsigned char* out) {
-    const int* band_rows = p.order.data() + p.start[static_cast<std::size_t>(c)];
-    const int nrows = p.members(c);
-    const int n_c = p.ring_n[static_cast<std::size_t>(c)];
-    if (n_c == 0 || nrows == 0) return;  // no kept edge: all outside, as written
-    const std::size_t chunk = bx.size(), rows = static_cast<std::size_t>(ny);
-    const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(nrows);
-    int i = 0, r = 0;
-    for (std::size_t pos = 0; pos < total;) {
-        const std::size_t n = std::min(chunk, total - pos);
-        for (std::size_t t = 0, gi = static_cast<std::size_t>(i), gr = static_cast<std::size_t>(r); t < n; ++t) {
-            bx[t] = xs[gi];
-            by[t] = ys[band_rows[gr]];
-            if (++gr == static_cast<std::size_t>(nrows)) gr = 0, ++gi;
-        }
-        zonhit::points_on_this_cpu(n_c, ring, static_cast<int>(n), bx.data(), by.data(), flags.data());
-        for (std::size_t t = 0; t < n; ++t) {
-            out[static_cast<std::size_t>(i) * rows + static_cast<std::size_t>(band_rows[r])] = flags[t];
-            if (++r == nrows) r = 0, ++i;
-        }
-        pos += n;
-    }
-}
-
-// One band of every row but those of NaN height, against the whole ring;
-// false where there is no memory for it.
-bool one_band(int count, int ny, const double* ys, plan& p) {
-    p.clear();
-    int kept = 0;
-    for (int j = 0; j < ny; ++j) kept += !std::isnan(ys[j]);
-    if (!p.order.take(static_cast<std::size_t>(kept)) || !p.start.take(2) || !p.ring_at.take(1) || !p.ring_n.take(1))
-        return false;
-    p.bands = 1;
-    for (int j = 0, t = 0; j < ny; ++j)
-        if (!std::isnan(ys[j])) p.order[static_cast<std::size_t>(t++)] = j;
-    p.start[0] = 0, p.start[1] = kept, p.most_members = kept;
-    p.ring_at[0] = 0, p.ring_n[0] = count;
-    return true;
-}
-
 }  // namespace
 
-cut_report describe(int count, const double* vertices, int k, const double* h, double per_height) {
+cut_report describe(int count, const double* vertices, int k, const double* h) {
     plan p;
-    int bins = bins_for(count, k * per_height);
-    if (per_height > 1) bins = std::min(k, bins);  // a grid: at most a band a row
-    if (!plan_for(count, vertices, k, h, bins, false, false, p)) return {1, 0, 0, k};
+    if (!plan_for(count, vertices, k, h, bins_for(count, k), false, p)) return {1, 0, 0, k};
     const cut_report r{p.bands, p.kept, p.most_kept, p.most_members};
     p.clear();
     return r;
-}
-
-void grid(int count, const double* vertices, int nx, const double* xs, int ny, const double* ys,
-          unsigned char* out, int bins) {
-    const std::size_t rows = static_cast<std::size_t>(ny);
-    for (std::size_t c = 0, cells = static_cast<std::size_t>(nx) * rows; c < cells; ++c) out[c] = 0;
-    if (nx == 0 || ny == 0) return;
-    const bool forced = bins > 0;
-    if (!forced) bins = std::min(ny, bins_for(count, double(nx) * ny));
-    plan p;
-    const bool cut = plan_for(count, vertices, ny, ys, bins, forced, true, p);
-    const bool planned = cut || one_band(count, ny, ys, p);
-    const std::size_t chunk =
-        std::min(chunk_points, static_cast<std::size_t>(nx) * static_cast<std::size_t>(p.most_members));
-    block<double> bx(chunk), by(chunk);
-    block<unsigned char> flags(chunk);
-    if (planned && bx.ok() && by.ok() && flags.ok()) {
-        for (int c = 0; c < p.bands; ++c)
-            grid_band(p, c, cut ? p.rings.data() + p.ring_at[static_cast<std::size_t>(c)] : vertices, nx, xs, ny, ys,
-                      bx, by, flags, out);
-    } else {
-        // No memory for the bands or the buffers: row by row, by the definition.
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i)
-                out[static_cast<std::size_t>(i) * rows + static_cast<std::size_t>(j)] =
-                    static_cast<unsigned char>(in_polygon(count, vertices, xs[i], ys[j]));
-    }
-    p.clear(), bx.take(0), by.take(0), flags.take(0);
 }
 
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins) {
     plan p;
     const bool forced = bins > 0;
-    const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, false, p);
+    const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
     // The points band by band, each band's in their order: gathered in one
     // pass over the points (reading them in order, writing a stream a band,
     // noting each point's band), tested band by band, their flags scattered

@@ -18,29 +18,20 @@ ZON_KERNEL void in_polygon_bands(int count, const double* vertices, int k, const
 
 namespace zonmask {
 
-// The grid of the points (xs[i], ys[j]): out[i * ny + j] = in_polygon(count,
-// vertices, xs[i], ys[j]), an ny-by-nx array in column-major order, which may
-// hold more than 2^31 points. Besides out it uses memory in O(count + nx +
-// the points of one chunk of a band); every kernel call takes fewer than 2^31
-// points.
-void grid(int count, const double* vertices, int nx, const double* xs, int ny, const double* ys,
-          unsigned char* out, int bins = 0);
-
-// in_polygon_bands, and grid, in `bins` bins as given (0: chosen as for any
-// call), whatever they cost: for the tests, which cut small polygons too.
+// in_polygon_bands in `bins` bins as given (0: chosen as for any call),
+// whatever they cost: for the tests, which cut small polygons too.
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins);
 
-// How a call of k points at the heights h (k of them, the points' y; for a
-// grid, its rows' y, each standing for `per_height` points) is cut: the
-// bands, the vertices their rings keep in all and at most, and the heights of
-// the fullest band. One band (0 kept) where it is not cut.
+// How a call of k points at the heights h (the points' y) is cut: the bands,
+// the vertices their rings keep in all and at most, and the heights of the
+// fullest band. One band (0 kept) where it is not cut.
 struct cut_report {
     int bands;
     long long kept;
     int most_kept;
     int most_heights;  // the heights of the fullest band
 };
-cut_report describe(int count, const double* vertices, int k, const double* h, double per_height);
+cut_report describe(int count, const double* vertices, int k, const double* h);
 
 }  // namespace zonmask

@@ -3,12 +3,13 @@
 
 // zonmask(polygon, points): zonhit's answers, the polygon cut into horizontal
 // bands first. zonmask(polygon, xs, ys): the numel(ys)-by-numel(xs) mask of
-// the grid of points (xs(i), ys(j)), made without the grid's coordinates.
+// the grid of points (xs(i), ys(j)), row by row, without the grid's points.
 //
 // Check, then allocate, then compute: every check comes before the output is
 // made, so a failed call leaves output slot 0 untouched.
 #include "bands.h"
 #include "point_args.h"
+#include "scanline.h"
 
 #define ZONMASK_PREFIX "zonmask :  "
 

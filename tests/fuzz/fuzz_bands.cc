@@ -2,15 +2,16 @@
 // SPDX-License-Identifier: MIT
 
 // For the zonmask target: the polygon and points of a call, when they are real
-// double arrays of two columns, also go through zonmask's bands in both forms
-// with the band count forced (so that small polygons are cut too), on copies
-// of exactly their size (fenced.h): the points, and the grid of the points'
-// first x and y values. Every flag must equal in_polygon's; a difference stops
+// double arrays of two columns, also go through zonmask's bands with the band
+// count forced (so that small polygons are cut too) and through its grid, on
+// copies of exactly their size (fenced.h): the points, and the grid of the
+// points' first x and y values. Every flag must equal in_polygon's; a difference stops
 // the run.
 #include <algorithm>
 #include <cstdlib>
 
 #include "bands.h"
+#include "scanline.h"
 #include "fenced.h"
 #include "in_polygon.h"
 #include "standin.h"
@@ -39,12 +40,12 @@ void check_bands(int nrhs, const mxArray* const* prhs) {
         for (int i = 0; i < k; ++i)
             if (out[std::size_t(i)] != in_polygon(m, vertices.data(), px[std::size_t(i)], py[std::size_t(i)]))
                 std::abort();
-        fenced<unsigned char> mask{std::size_t(n) * std::size_t(n)};
-        zonmask::grid(m, vertices.data(), n, xs.data(), n, ys.data(), mask.data(), bins);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                if (mask[std::size_t(i) * std::size_t(n) + std::size_t(j)] !=
-                    in_polygon(m, vertices.data(), xs[std::size_t(i)], ys[std::size_t(j)]))
-                    std::abort();
     }
+    fenced<unsigned char> mask{std::size_t(n) * std::size_t(n)};
+    zonmask::grid(m, vertices.data(), n, xs.data(), n, ys.data(), mask.data());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (mask[std::size_t(i) * std::size_t(n) + std::size_t(j)] !=
+                in_polygon(m, vertices.data(), xs[std::size_t(i)], ys[std::size_t(j)]))
+                std::abort();
 }

@@ -1,10 +1,11 @@
 // Copyright (c) 2026 The zon developers
 // SPDX-License-Identifier: MIT
 
-// zonmask's bands against in_polygon, the definition, point by point: both
-// forms (scattered points and a grid), with the band count forced (small
-// polygons are cut too, which the module itself would give to zonhit whole)
-// and as chosen. The rings are hostile to the cutting rule: NaN and infinite
+// zonmask against in_polygon, the definition, point by point: the bands of
+// scattered points, with the band count forced (small polygons are cut too,
+// which the module itself would give to zonhit whole) and as chosen, and the
+// grid's scanline, with its axes in every order. The rings are hostile to
+// the cutting rule and to the sweep: NaN and infinite
 // coordinates, -0 and +0, repeated vertices, rings traversed twice, a
 // pentagram and a bow-tie, three vertices, no height at all, one height
 // everywhere, horizontal edges on the bands' limits, subnormals, combs whose
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bands.h"
+#include "scanline.h"
 #include "fenced.h"
 #include "in_polygon.h"
 
@@ -111,7 +113,7 @@ std::vector<double> points_for(const ring& r, std::vector<double>& xs, std::vect
     return p;  // all x, then all y
 }
 
-TEST(Bands, BothFormsGiveInPolygonsFlagsOnHostileRingsForEveryBandCount) {
+TEST(Bands, PointsGetInPolygonsFlagsOnHostileRingsForEveryBandCount) {
     for (const ring& r : hostile_rings()) {
         std::vector<double> xs, ys;
         const std::vector<double> p = points_for(r, xs, ys);
@@ -119,32 +121,65 @@ TEST(Bands, BothFormsGiveInPolygonsFlagsOnHostileRingsForEveryBandCount) {
         const fenced<double> vertices(r.xy);
         const fenced<double> px(std::vector<double>(p.begin(), p.begin() + k));
         const fenced<double> py(std::vector<double>(p.begin() + k, p.end()));
-        const fenced<double> gx(xs), gy(ys);
-        const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
         for (int bins : {0, 1, 2, 3, 7, 64, 1000}) {
             fenced<unsigned char> out(static_cast<size_t>(k));
             zonmask::points(m, vertices.data(), k, px.data(), py.data(), out.data(), bins);
-            fenced<unsigned char> mask(static_cast<size_t>(nx) * static_cast<size_t>(ny));
-            zonmask::grid(m, vertices.data(), nx, gx.data(), ny, gy.data(), mask.data(), bins);
             for (int i = 0; i < k; ++i) {
                 const int want = in_polygon(m, vertices.data(), px.data()[i], py.data()[i]);
                 ASSERT_EQ(out.data()[i], want) << r.name << ", " << bins << " bins, point (" << px.data()[i]
                                                << ", " << py.data()[i] << ")";
             }
-            for (int i = 0; i < nx; ++i)
-                for (int j = 0; j < ny; ++j)
-                    ASSERT_EQ(mask.data()[static_cast<size_t>(i) * static_cast<size_t>(ny) + static_cast<size_t>(j)],
-                              in_polygon(m, vertices.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
-                        << r.name << ", grid, " << bins << " bins, point (" << xs[static_cast<size_t>(i)] << ", "
-                        << ys[static_cast<size_t>(j)] << ")";
         }
+    }
+}
+
+// The grid of xs by ys against in_polygon, cell by cell.
+void expect_grid(const ring& r, const std::vector<double>& xs, const std::vector<double>& ys, const char* how) {
+    const int m = r.count(), nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
+    const fenced<double> vertices(r.xy), gx(xs), gy(ys);
+    fenced<unsigned char> mask(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+    zonmask::grid(m, vertices.data(), nx, gx.data(), ny, gy.data(), mask.data());
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            ASSERT_EQ(mask.data()[static_cast<size_t>(i) * static_cast<size_t>(ny) + static_cast<size_t>(j)],
+                      in_polygon(m, vertices.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
+                << r.name << ", " << how << ", cell (" << xs[static_cast<size_t>(i)] << ", "
+                << ys[static_cast<size_t>(j)] << ")";
+}
+
+TEST(Scanline, GridGetsInPolygonsFlagsOnHostileRingsWithAxesInEveryOrder) {
+    // The axes hold NaN, both infinities, both zeros, every vertex's x and
+    // height, the heights next to them above and below, and midpoints; as
+    // made (no order), sorted both ways (the rows in one sweep), and
+    // shuffled with repeats.
+    std::mt19937_64 rng(41);
+    for (const ring& r : hostile_rings()) {
+        std::vector<double> xs, ys;
+        points_for(r, xs, ys);
+        expect_grid(r, xs, ys, "as made");
+        std::vector<double> sx, sy;  // in order, but NaN (which sorts nowhere)
+        for (double x : xs)
+            if (!std::isnan(x)) sx.push_back(x);
+        for (double y : ys)
+            if (!std::isnan(y)) sy.push_back(y);
+        std::sort(sx.begin(), sx.end());
+        std::sort(sy.begin(), sy.end());
+        expect_grid(r, sx, sy, "rising");
+        expect_grid(r, std::vector<double>(sx.rbegin(), sx.rend()), std::vector<double>(sy.rbegin(), sy.rend()),
+                    "falling");
+        std::vector<double> rx(xs), ry(ys);
+        rx.insert(rx.end(), xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2));
+        ry.insert(ry.end(), ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2));
+        std::shuffle(rx.begin(), rx.end(), rng);
+        std::shuffle(ry.begin(), ry.end(), rng);
+        expect_grid(r, rx, ry, "shuffled, repeated");
     }
 }
 
 TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
     // A coastline of 20000 vertices and 2e5 points: the module's own choice
-    // of bands (more than one), and a grid of more rows than a chunk holds
-    // at once in one band.
+    // of bands (more than one); and a grid of rows rising, columns in no
+    // order.
     const int m = 20000, k = 200000;
     std::vector<double> xy(2 * m);
     for (int v = 0; v < m; ++v) {
@@ -156,26 +191,24 @@ TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
     std::uniform_real_distribution<double> u(-1.3, 1.3);
     std::vector<double> px(k), py(k);
     for (int i = 0; i < k; ++i) px[static_cast<size_t>(i)] = u(rng), py[static_cast<size_t>(i)] = u(rng);
-    const zonmask::cut_report cut = zonmask::describe(m, xy.data(), k, py.data(), 1);
+    const zonmask::cut_report cut = zonmask::describe(m, xy.data(), k, py.data());
     EXPECT_GT(cut.bands, 1);
     std::vector<unsigned char> out(k);
     in_polygon_bands(m, xy.data(), k, px.data(), py.data(), out.data());
     for (int i = 0; i < k; ++i)
         ASSERT_EQ(out[static_cast<size_t>(i)], in_polygon(m, xy.data(), px[static_cast<size_t>(i)], py[static_cast<size_t>(i)]))
             << "point " << i;
-    const int nx = 1500, ny = 1200;  // 1.8e6 points: two chunks of a band
+    const int nx = 1501, ny = 1203;  // blocks of rows and of columns, and the rest of each
     std::vector<double> xs(nx), ys(ny);
     for (int i = 0; i < nx; ++i) xs[static_cast<size_t>(i)] = u(rng);
     for (int j = 0; j < ny; ++j) ys[static_cast<size_t>(j)] = -1.3 + 2.6 * j / ny;
     std::vector<unsigned char> mask(static_cast<size_t>(nx) * ny);
-    for (int bins : {0, 1}) {
-        zonmask::grid(m, xy.data(), nx, xs.data(), ny, ys.data(), mask.data(), bins);
-        for (int i = 0; i < nx; i += 7)
-            for (int j = 0; j < ny; ++j)
-                ASSERT_EQ(mask[static_cast<size_t>(i) * ny + static_cast<size_t>(j)],
-                          in_polygon(m, xy.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
-                    << bins << " bins, column " << i << ", row " << j;
-    }
+    zonmask::grid(m, xy.data(), nx, xs.data(), ny, ys.data(), mask.data());
+    for (int i = 0; i < nx; i += 7)
+        for (int j = 0; j < ny; ++j)
+            ASSERT_EQ(mask[static_cast<size_t>(i) * ny + static_cast<size_t>(j)],
+                      in_polygon(m, xy.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
+                << "column " << i << ", row " << j;
 }
 
 }  // namespace
