@@ -8,9 +8,10 @@
 ## every edge spans the full height, M = 10 and a box; 1e7 scattered points
 ## (uniform, and clustered) and a grid of 1e8 (10000 by 10000). zonhit and
 ## GEOS are timed on a sample of the same points (their cost per point does
-## not depend on how many there are), zonmask on all. Also how each call is
-## cut: the bands, the vertices their rings keep, what the cut costs, and the
-## memory the bands take beyond the result.
+## not depend on how many there are), zonmask on all. Also how each call of
+## scattered points is cut: the bands, the vertices their rings keep, what the
+## cut costs, and the memory the bands take beyond the result. (The grid
+## against GDAL's rasterizer: bench_grid.m.)
 rand ("seed", 5);
 randn ("seed", 5);
 python = "";
@@ -69,7 +70,7 @@ clear gx gy;
 
 printf ("\n%-13s | %21s | %9s %9s | %21s | %s\n", "", "scattered (uniform)", "clustered", "", "grid 1e4 x 1e4", "cut");
 printf ("%-13s | %6s %6s %7s | %9s %9s | %6s %6s %7s | %s\n", "outline", "zonmask", "zonhit", "GEOS",
-        "zonmask", "zonhit", "zonmask", "GEOS", "GEOS/zm", "bands (scattered; grid), kept vertices, cut ms, MB");
+        "zonmask", "zonhit", "zonmask", "GEOS", "GEOS/zm", "bands, kept vertices, cut ms, MB");
 for s = 1:rows (shapes)
   [name, poly] = deal (shapes{s, :});
   m = rows (poly);
@@ -93,15 +94,14 @@ for s = 1:rows (shapes)
     geos = {sprintf("%7.0f", 1e9 * t_geos), sprintf("%7.0f", 1e9 * t_geos_grid), ...
             sprintf("%6.1fx", t_geos_grid / t_grid)};
   endif
-  cut = bands_report (poly, uniform(:, 2), 1);
-  cut_grid = bands_report (poly, ys, n);
+  cut = bands_report (poly, uniform(:, 2));
   ## The bands' memory beyond the result: the rings (16 bytes a kept vertex),
   ## the points gathered band by band with their flags (17 bytes a point) and
   ## each point's band (2 bytes), the edge runs (16 bytes a vertex).
   megabytes = (cut(1) > 1) * (16 * cut(2) + 19 * k + 16 * m) / 2^20;
-  printf ("%-13s | %6.1f %6.0f %7s | %9.1f %9.0f | %6.1f %6s %7s | %d; %d, %d (at most %d), %.1f; %.0f\n", name,
+  printf ("%-13s | %6.1f %6.0f %7s | %9.1f %9.0f | %6.1f %6s %7s | %d, %d (at most %d), %.1f; %.0f\n", name,
           1e9 * t_mask, 1e9 * t_hit, geos{1}, 1e9 * t_clustered, 1e9 * t_hit_clustered, 1e9 * t_grid, geos{2},
-          geos{3}, cut(1), cut_grid(1), cut(2), cut(3), 1e3 * cut(5), megabytes);
+          geos{3}, cut(1), cut(2), cut(3), 1e3 * cut(5), megabytes);
 endfor
 confirm_recursive_rmdir (false, "local");
 rmdir (tmp, "s");
@@ -114,7 +114,7 @@ printf ("\n");
 for kk = [1e5 1e6 1e7]
   printf ("%-9d", kk);
   for m = ms
-    r = bands_report (shapes{find (ms == m), 2}, uniform(1:kk, 2), 1);
+    r = bands_report (shapes{find (ms == m), 2}, uniform(1:kk, 2));
     printf (" %8d", r(1));
   endfor
   printf ("\n");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bands.h"
+#include "block.h"
 #include "scanline.h"
 #include "fenced.h"
 #include "in_polygon.h"
@@ -174,6 +175,19 @@ TEST(Scanline, GridGetsInPolygonsFlagsOnHostileRingsWithAxesInEveryOrder) {
         std::shuffle(ry.begin(), ry.end(), rng);
         expect_grid(r, rx, ry, "shuffled, repeated");
     }
+}
+
+TEST(Bands, WorkingMemoryThatCannotBeHadReadsAsNotHad) {
+    // Every path falls back on a failed allocation (zonhit's own call, the
+    // definition, a comparison sort), which takes ok() to say so.
+    zonmask::block<double> none(static_cast<std::size_t>(PTRDIFF_MAX) / 4);
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.data(), nullptr);
+    EXPECT_TRUE(none.take(3));
+    EXPECT_TRUE(none.ok());
+    zonmask::block<double> empty(0);
+    EXPECT_TRUE(empty.ok());
+    none.take(0);
 }
 
 TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
