@@ -64,8 +64,11 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the rows are moved eig
 namespace zonmask {
 namespace {
 
-// Rows of the result made before they are written out, a block at a time.
-constexpr int block_rows = 64;
+// Rows of the result made before they are written out, a block at a time:
+// this many, or fewer where a block would pass `block_bytes` (but at least
+// eight, a step of the transpose), or where there is no memory for them.
+constexpr int most_block_rows = 64;
+constexpr std::size_t block_bytes = std::size_t{1} << 26;
 
 struct edge {
     double lo, hi;   // it straddles the heights lo <= y < hi
@@ -423,7 +426,11 @@ bool run(work& w, int count, const double* vertices, int nx, const double* xs, i
         !w.rows.make(w.edges, n_edges))
         return false;
     const auto width = static_cast<std::size_t>(nx), height = static_cast<std::size_t>(ny);
-    if (!w.buffer.take(block_rows * width) || (!w.cols.in_order() && !w.by_place.take(width))) return false;
+    if (!w.cols.in_order() && !w.by_place.take(width)) return false;
+    int block_rows = static_cast<int>(std::min<std::size_t>(most_block_rows, std::max<std::size_t>(8, block_bytes / width)));
+    block_rows = std::min(block_rows, ny);
+    while (!w.buffer.take(static_cast<std::size_t>(block_rows) * width))
+        if ((block_rows /= 2) == 0) return false;
     unsigned char* rows = w.buffer.data();
     if (rising || falling) {
         // One sweep over all rows, from the lowest; each block of rows is a
@@ -440,7 +447,7 @@ bool run(work& w, int count, const double* vertices, int nx, const double* xs, i
         return true;
     }
     // Rows in any order: a sweep per block of rows, its rows by height.
-    if (!w.order.take(block_rows)) return false;
+    if (!w.order.take(static_cast<std::size_t>(block_rows))) return false;
     int* order = w.order.data();
     for (int j0 = 0; j0 < ny; j0 += block_rows) {
         const int g = std::min(block_rows, ny - j0);

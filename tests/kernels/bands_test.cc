@@ -177,6 +177,28 @@ TEST(Scanline, GridGetsInPolygonsFlagsOnHostileRingsWithAxesInEveryOrder) {
     }
 }
 
+TEST(Scanline, AWideGridGoesInSmallerBlocksOfRows) {
+    // 3e6 columns: blocks of 22 rows (a block's bytes bounded), 30 rows in
+    // all, so one full block and a short one.
+    std::vector<std::pair<double, double>> star;
+    for (int v = 0; v < 200; ++v) {
+        const double t = 2 * M_PI * v / 200, r = 0.6 + 0.35 * std::cos(7 * t);
+        star.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+    const ring r = of("star", star);
+    const int nx = 3000000, ny = 30;
+    std::vector<double> xs(nx), ys(ny);
+    for (int i = 0; i < nx; ++i) xs[static_cast<size_t>(i)] = -1 + 2.0 * i / nx;
+    for (int j = 0; j < ny; ++j) ys[static_cast<size_t>(j)] = 0.95 - 1.9 * j / ny;
+    std::vector<unsigned char> mask(static_cast<size_t>(nx) * ny);
+    zonmask::grid(r.count(), r.xy.data(), nx, xs.data(), ny, ys.data(), mask.data());
+    for (int i = 0; i < nx; i += 101)
+        for (int j = 0; j < ny; ++j)
+            ASSERT_EQ(mask[static_cast<size_t>(i) * ny + static_cast<size_t>(j)],
+                      in_polygon(r.count(), r.xy.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
+                << "column " << i << ", row " << j;
+}
+
 TEST(Bands, WorkingMemoryThatCannotBeHadReadsAsNotHad) {
     // Every path falls back on a failed allocation (zonhit's own call, the
     // definition, a comparison sort), which takes ok() to say so.
