@@ -15,18 +15,11 @@
 ## rasters are. Also the cells where GDAL's burn differs from zonmask's.
 rand ("seed", 41);
 randn ("seed", 41);
-python = "";
-for p = {"python3", "/usr/bin/python3"}
-  if (system (sprintf ("%s -c 'from osgeo import gdal' 2>/dev/null", p{1})) == 0)
-    python = p{1};
-    break;
-  endif
-endfor
+python = python_with ("from osgeo import gdal");
 here = fileparts (mfilename ("fullpath"));
 tmp = tempname ();
 mkdir (tmp);
-[~, cpu] = system ("sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1");
-printf ("zonmask's grid against GDAL's rasterizer and the floor, ns per cell, on %s", cpu);
+printf ("zonmask's grid against GDAL's rasterizer and two floors, ns per cell, on %s\n", cpu_name ());
 if (isempty (python))
   printf ("GDAL: not measured (python3-gdal is not installed: apt-get install python3-gdal)\n");
 endif

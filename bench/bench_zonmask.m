@@ -14,18 +14,11 @@
 ## against GDAL's rasterizer: bench_grid.m.)
 rand ("seed", 5);
 randn ("seed", 5);
-python = "";
-for p = {"python3", "/usr/bin/python3"}
-  if (system (sprintf ("%s -c 'import shapely.vectorized' 2>/dev/null", p{1})) == 0)
-    python = p{1};
-    break;
-  endif
-endfor
+python = python_with ("import shapely.vectorized");
 here = fileparts (mfilename ("fullpath"));
 tmp = tempname ();
 mkdir (tmp);
-[~, cpu] = system ("sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1");
-printf ("zonmask, zonhit and GEOS, ns per point, on %s", cpu);
+printf ("zonmask, zonhit and GEOS, ns per point, on %s\n", cpu_name ());
 if (isempty (python))
   printf ("GEOS: not measured (python3-shapely is not installed: apt-get install python3-shapely)\n");
 endif
