@@ -67,7 +67,7 @@ namespace {
 // Rows of the result made before they are written out, a block at a time:
 // this many, or fewer where a block would pass `block_bytes` (but at least
 // eight, a step of the transpose), or where there is no memory for them.
-constexpr int most_block_rows = 64;
+constexpr int most_block_rows = 128;
 constexpr std::size_t block_bytes = std::size_t{1} << 26;
 
 struct edge {
