@@ -47,8 +47,10 @@
 // the column-major result a block at a time, transposed: bytes only move.
 //
 // A row's work is its active edges and its columns, so a call costs the cells
-// plus the crossings plus sorting the edges once (O(M log M)); memory is the
-// edges, the columns' order and a block of rows.
+// plus the crossings plus sorting the edges once (O(M log M)); where the rows
+// are in no order, each block of rows is a sweep of its own, which walks the
+// edges from the lowest again (O(M) a block). Memory is the edges, the
+// columns' order and a block of rows.
 #include "scanline.h"
 
 #include <algorithm>
