@@ -49,9 +49,7 @@ for c = 1:rows (cases)
   gdal = whole = ratio = "-";
   differ = "-";
   if (! isempty (python))
-    fid = fopen (fullfile (tmp, "poly.bin"), "w");
-    fwrite (fid, poly(:), "double");
-    fclose (fid);
+    write_xy (fullfile (tmp, "poly.bin"), poly);
     [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 3 '%s'", python,
                                      fullfile (here, "gdal_rasterize.py"), fullfile (tmp, "poly.bin"),
                                      xs(1), xs(2) - xs(1), n, ys(1), ys(2) - ys(1), n, fullfile (tmp, "mask.bin")));

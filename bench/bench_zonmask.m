@@ -36,12 +36,6 @@ function [t, n] = geos_time (python, here, tmp, poly, pts)
   n = str2double (v{2});
 endfunction
 
-function write_xy (file, xy)
-  fid = fopen (file, "w");
-  fwrite (fid, xy(:), "double");
-  fclose (fid);
-endfunction
-
 star_t = 2*pi*(0:999)'/1000;
 star = [cos(star_t), sin(star_t)] .* (0.6 + 0.35 * cos (7*star_t));
 comb = [(0:999)' / 1000 * 2 - 1, mod((0:999)', 2) * 2 - 1; 1, -1.2; -1, -1.2];

@@ -11,14 +11,9 @@
 #include "host.h"
 
 ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    const int k = static_cast<int>(mxGetM(prhs[1]));
-    if (nrhs < 3) {
-        plhs[0] = zon::new_logical_matrix(k, 1);
-        std::memset(mxGetData(plhs[0]), 1, static_cast<std::size_t>(k));
-        return;
-    }
-    const int nx = static_cast<int>(mxGetNumberOfElements(prhs[1]));
-    const int ny = static_cast<int>(mxGetNumberOfElements(prhs[2]));
-    plhs[0] = zon::new_logical_matrix(ny, nx);
-    std::memset(mxGetData(plhs[0]), 1, static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    const bool grid = nrhs >= 3;
+    const int rows = static_cast<int>(grid ? mxGetNumberOfElements(prhs[2]) : mxGetM(prhs[1]));
+    const int cols = grid ? static_cast<int>(mxGetNumberOfElements(prhs[1])) : 1;
+    plhs[0] = zon::new_logical_matrix(rows, cols);
+    std::memset(mxGetData(plhs[0]), 1, static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
 }

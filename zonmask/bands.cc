@@ -52,7 +52,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../zonhit/in_polygon.h"
 #include "../zonhit/points.h"
 #include "block.h"
 

@@ -14,8 +14,9 @@
 namespace zonmask {
 
 // n values of T from malloc, or none where it failed (ok() false until the
-// next take); freed by take(0) or another take. No destructor: with none to run on the way out,
-// the code needs no unwinding, and so nothing of a C++ runtime.
+// next take); freed by take(0) or another take. No destructor: with none to
+// run on the way out, the code needs no unwinding, and so nothing of a C++
+// runtime.
 template <class T>
 class block {
   public:

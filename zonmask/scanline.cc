@@ -174,16 +174,17 @@ void sort_keyed(keyed* items, int n) {
     keyed* from = items;
     keyed* to = other.data();
     constexpr int bits = 11;
+    constexpr std::uint64_t digits = (1 << bits) - 1;
     for (int shift = 0; shift < 64; shift += bits) {
         std::size_t start[1 << bits] = {};
-        for (std::size_t i = 0; i < size; ++i) ++start[(from[i].key >> shift) & ((1 << bits) - 1)];
-        if (start[(from[0].key >> shift) & ((1 << bits) - 1)] == size) continue;
+        for (std::size_t i = 0; i < size; ++i) ++start[(from[i].key >> shift) & digits];
+        if (start[(from[0].key >> shift) & digits] == size) continue;
         std::size_t sum = 0;
         for (std::size_t& c : start) {
             const std::size_t here = c;
             c = sum, sum += here;
         }
-        for (std::size_t i = 0; i < size; ++i) to[start[(from[i].key >> shift) & ((1 << bits) - 1)]++] = from[i];
+        for (std::size_t i = 0; i < size; ++i) to[start[(from[i].key >> shift) & digits]++] = from[i];
         std::swap(from, to);
     }
     if (from != items) std::memcpy(items, from, size * sizeof(keyed));
@@ -289,7 +290,8 @@ struct sweep {
         const two y2 = {y, y};
         for (int e = 0; e < n_active; e += 2) {
             const auto at = static_cast<std::size_t>(e);
-            const two v = (load2(&dx[at]) * (y2 - load2(&yv[at]))) / load2(&dy[at]) + load2(&xv[at]);  // in_polygon's own
+            // in_polygon's own operations, lane by lane
+            const two v = (load2(&dx[at]) * (y2 - load2(&yv[at]))) / load2(&dy[at]) + load2(&xv[at]);
             std::memcpy(&xi[at], &v, sizeof v);
         }
         int n = 0;
@@ -429,8 +431,8 @@ bool run(work& w, int count, const double* vertices, int nx, const double* xs, i
         return false;
     const auto width = static_cast<std::size_t>(nx), height = static_cast<std::size_t>(ny);
     if (!w.cols.in_order() && !w.by_place.take(width)) return false;
-    int block_rows = static_cast<int>(std::min<std::size_t>(most_block_rows, std::max<std::size_t>(8, block_bytes / width)));
-    block_rows = std::min(block_rows, ny);
+    int block_rows = static_cast<int>(std::min(static_cast<std::size_t>(std::min(most_block_rows, ny)),
+                                               std::max<std::size_t>(8, block_bytes / width)));
     while (!w.buffer.take(static_cast<std::size_t>(block_rows) * width))
         if ((block_rows /= 2) == 0) return false;
     unsigned char* rows = w.buffer.data();
