@@ -20,15 +20,19 @@
 #                   row     a polygon set; a logical per polygon, 1-by-n
 #                   points  a polygon and a K-by-2 array of points; a logical
 #                           per point, K-by-1
+#                   regions a polygon set and a K-by-2 array of points, or a
+#                           grid NAME(POLYGONS, XS, YS); a double per point
+#                           (K-by-1) or per cell (numel(YS)-by-numel(XS)): the
+#                           index of the first polygon holding it, or 0
 #   NAME_FORM     the form of its error texts: bare ("argument must be ...")
 #                 or named ("NAME :  argument must be ...")
 #   NAME_WITH     (where given) the modules whose kernel its kernel takes in:
 #                 their sources but the gateway, their vector levels included
-#   NAME_GRID     (where yes; kind points only) it also takes a grid,
-#                 NAME(POLYGON, XS, YS), giving numel(YS)-by-numel(XS)
-#                 logicals, which the functions for many machines split by
-#                 rows (help zon_split)
-MODULES := zonsurf zonmid zonturn zonhit zonmask
+#   NAME_GRID     (where yes; kinds points and regions, which must) it also
+#                 takes a grid, NAME(POLYGON, XS, YS), giving
+#                 numel(YS)-by-numel(XS) of its kind's class, which the
+#                 functions for many machines split by rows (help zon_split)
+MODULES := zonsurf zonmid zonturn zonhit zonmask zonwhich
 zonsurf_KERNEL := polygon_area
 zonsurf_SOURCES := zonsurf/zonsurf.cc zonsurf/polygon_area.cc
 zonsurf_KIND := cells
@@ -51,3 +55,9 @@ zonmask_KIND := points
 zonmask_FORM := named
 zonmask_WITH := zonhit
 zonmask_GRID := yes
+zonwhich_KERNEL := which_region
+zonwhich_SOURCES := zonwhich/zonwhich.cc zonwhich/regions.cc
+zonwhich_KIND := regions
+zonwhich_FORM := named
+zonwhich_WITH := zonmask zonhit
+zonwhich_GRID := yes

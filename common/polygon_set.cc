@@ -3,50 +3,73 @@
 
 #include "polygon_set.h"
 
+#include <cstdio>
+
 #include "ring.h"
 
 namespace zon {
 
-void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
-                     const polygon_set_module& module) {
-    const set_messages& msg = module.messages;
+namespace {
+
+// An element's check failed: its text, naming the element where the module's
+// texts do.
+[[noreturn]] void fail_element(const set_messages& msg, const char* text, int i) {
+    if (!msg.numbered) fail(text);
+    static char named[256];  // the host copies the text before it unwinds
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(named, sizeof named, text, i + 1);
+#pragma GCC diagnostic pop
+    fail(named);
+}
+
+}  // namespace
+
+int checked_set_count(int nrhs, const mxArray* prhs[], const set_messages& msg) {
     // Without any input there is no input 0 to look at: the call fails the
     // cell check without reading past the input array.
     if (nrhs < 1 || !mxIsCell(prhs[0])) fail(msg.not_a_cell);
-    const mxArray* set = prhs[0];
-
-    const std::size_t count = mxGetNumberOfElements(set);
+    const std::size_t count = mxGetNumberOfElements(prhs[0]);
     if (count == 0) fail(msg.no_polygons);
     if (count > max_count) fail(msg.too_many_polygons);
-    const int n = static_cast<int>(count);
+    return static_cast<int>(count);
+}
 
+set_element checked_element(const mxArray* set, int i, const set_messages& msg, vertex_check check) {
+    // An element that holds no array (a cell never filled) has 0 rows.
+    const mxArray* a = cell_at(set, i);
+    const std::size_t rows = a == nullptr ? 0 : mxGetM(a);
+    if (rows < 3) {
+        // Fails the vertex check, whatever the array is, its data unread.
+        if (check == vertex_check::distinct || (check == vertex_check::rows && rows != 0))
+            fail_element(msg, msg.too_few_vertices, i);
+        return {nullptr, static_cast<int>(rows), 0};
+    }
+    if (!is_real_full_double(a)) fail_element(msg, msg.not_real_double, i);
+    // Columns (trailing dimensions folded in) as elements / rows: Octave
+    // answers a column-count query with an allocation per array.
+    if (mxGetNumberOfElements(a) / rows < 2) fail_element(msg, msg.too_few_columns, i);
+    if (rows > max_vertex_rows) fail_element(msg, msg.too_many_vertices, i);
+    const auto* xy = static_cast<const double*>(mxGetData(a));
+    const int m = static_cast<int>(rows);
+    int distinct = 0;
+    if (check == vertex_check::distinct) {
+        distinct = ring_vertex_count(xy, m);
+        if (distinct < 3) fail_element(msg, msg.too_few_vertices, i);
+    }
+    return {xy, m, distinct};
+}
+
+void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
+                     const polygon_set_module& module) {
+    const int n = checked_set_count(nrhs, prhs, module.messages);
+    const mxArray* set = prhs[0];
     mxArray* out = module.make_output(set, n);
     plhs[0] = out;
     void* data = mxGetData(out);
-
     for (int i = 0; i < n; ++i) {
-        // An element that holds no array (a cell never filled) has 0 rows.
-        const mxArray* a = cell_at(set, i);
-        const std::size_t rows = a == nullptr ? 0 : mxGetM(a);
-        if (rows < 3) {
-            // Fails the vertex check, whatever the array is, its data unread.
-            if (module.check == vertex_check::distinct) fail(msg.too_few_vertices);
-            module.store(data, n, i, nullptr, static_cast<int>(rows), 0);
-            continue;
-        }
-        if (!is_real_full_double(a)) fail(msg.not_real_double);
-        // Columns (trailing dimensions folded in) as elements / rows: Octave
-        // answers a column-count query with an allocation per array.
-        if (mxGetNumberOfElements(a) / rows < 2) fail(msg.too_few_columns);
-        if (rows > max_vertex_rows) fail(msg.too_many_vertices);
-        const auto* xy = static_cast<const double*>(mxGetData(a));
-        const int m = static_cast<int>(rows);
-        int distinct = 0;
-        if (module.check == vertex_check::distinct) {
-            distinct = ring_vertex_count(xy, m);
-            if (distinct < 3) fail(msg.too_few_vertices);
-        }
-        module.store(data, n, i, xy, m, distinct);
+        const set_element e = checked_element(set, i, module.messages, module.check);
+        module.store(data, n, i, e.xy, e.rows, e.distinct);
     }
 }
 

@@ -31,6 +31,9 @@ struct set_messages {
     const char* not_real_double;
     const char* too_few_columns;
     const char* too_many_vertices;
+    // Whether the texts of an element's checks name it: each then holds one
+    // %d, which the frame fills with the element's 1-based linear index.
+    bool numbered;
 };
 
 // The frame's texts in a module's message form: bare (prefix "") or led by the
@@ -41,7 +44,7 @@ struct set_messages {
             too_few_vertices, prefix "polygon sets must have fewer than 2^31 polygons.", \
             prefix "polygons must be real double matrices.",                           \
             prefix "polygons must have at least 2 columns.",                           \
-            prefix "polygons must have fewer than 2^30 vertices."                      \
+            prefix "polygons must have fewer than 2^30 vertices.", false               \
     }
 
 // The bare form, as zonsurf and zonmid raise it.
@@ -51,6 +54,8 @@ inline constexpr set_messages bare_set_messages =
 enum class vertex_check {
     distinct,  // the frame counts the distinct vertices and fails below 3
     kernel,    // the module's kernel checks the raw row count itself
+    rows,      // 1 or 2 rows fail the frame's vertex check; none is an empty
+               // polygon, handed on (as under kernel) with a null xy
 };
 
 struct polygon_set_module {
@@ -67,6 +72,18 @@ struct polygon_set_module {
 
 void run_polygon_set(mxArray* plhs[], int nrhs, const mxArray* prhs[],
                      const polygon_set_module& module);
+
+// The frame's steps, for a module whose output is not one per polygon
+// (zonwhich): the set's checks, giving its element count; and element i's
+// checks, giving its vertices (rows of x, then as many y), or, for fewer than
+// 3 rows under vertex_check::kernel, its row count with a null xy.
+int checked_set_count(int nrhs, const mxArray* prhs[], const set_messages& msg);
+struct set_element {
+    const double* xy;
+    int rows;
+    int distinct;  // as polygon_set_module::store has it
+};
+set_element checked_element(const mxArray* set, int i, const set_messages& msg, vertex_check check);
 
 // An output of one double per polygon in the set's own shape (a module of the
 // kind "cells" takes it as its make_output): the cell array's rows by its

@@ -54,6 +54,19 @@ gtest_discover_tests(bands_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST PR
 gtest_discover_tests(bands_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT 300)
 
+# zonwhich against in_polygon polygon by polygon (kernels/regions_test.cc),
+# both forms; plain and under the sanitizers.
+zon_path_test(regions_tests regions_test.cc LIBRARIES zonwhich_kernel)
+zon_kernel_objects(zonwhich_kernel_sanitized zonwhich OPTIONS ${ZON_SANITIZER_FLAGS})
+zon_path_test(regions_tests_sanitized regions_test.cc LIBRARIES zonwhich_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
+set_target_properties(regions_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR "env;${ZON_SANITIZER_ENV}")
+foreach(t IN ITEMS regions_tests regions_tests_sanitized)
+  target_include_directories(${t} PRIVATE "${PROJECT_SOURCE_DIR}/zonhit" "${PROJECT_SOURCE_DIR}/zonwhich")
+endforeach()
+gtest_discover_tests(regions_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
+gtest_discover_tests(regions_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
+  PROPERTIES TIMEOUT 300)
+
 # The top of the point count (kernels/big_k_test.cc), by this build's compiler,
 # under UBSan, and by clang (its sub-build): each one test of all paths, which
 # holds its 2 GiB of flags one call at a time. Minutes each; label bigk.

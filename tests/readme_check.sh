@@ -10,7 +10,8 @@
 # cmake_check.sh builds that preset from a clone on other Octaves.) And the
 # texts a person reads that list the functions by hand name every module of
 # modules.mk: the README's tables of functions and of calls, its table of
-# errors (the frame's own texts, for every module that takes a polygon set),
+# errors (the frame's own texts, for every module that takes a polygon set;
+# those of the set alone where its elements' texts are numbered),
 # and the package's DESCRIPTION.
 set -euo pipefail
 source=$1 build=$2
@@ -51,8 +52,13 @@ for m in $modules; do
   grep -q "^| \`$m(" "$readme" || fail "the README's table of functions lacks $m"
   grep -q "^| \`[a-z]* = $m(" "$readme" || fail "the README's table of calls lacks $m"
   grep -qw "$m" "$source/package/DESCRIPTION.in" || fail "package/DESCRIPTION.in does not name $m"
-  [ "$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")" != points ] || continue
-  for text in "${frame_texts[@]}"; do
+  kind=$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")
+  texts=("${frame_texts[@]}")
+  case $kind in
+    points) continue ;;
+    regions) texts=("${frame_texts[0]}" "${frame_texts[1]}" "${frame_texts[5]}") ;;  # its elements' are numbered
+  esac
+  for text in "${texts[@]}"; do
     row=$(grep -F "| \`$text\` |" "$readme") || fail "the README's table of errors lacks \"$text\""
     [[ $row == *"$m"* ]] || fail "the README's table of errors does not name $m for \"$text\""
   done

@@ -19,8 +19,8 @@ foreach(module IN LISTS ZON_MODULES)
   endif()
   # From the committed seeds alone, each run in a working corpus made anew in
   # the build folder (never in the source tree): those of the module's kind,
-  # fuzz/corpus/polygon-set or fuzz/corpus/points.
-  set(ZON_FUZZ_SEEDS_${module} points)
+  # fuzz/corpus/polygon-set, fuzz/corpus/points or fuzz/corpus/regions.
+  set(ZON_FUZZ_SEEDS_${module} ${ZON_KIND_${module}})
   if(ZON_KIND_${module} IN_LIST ZON_POLYGON_SET_KINDS)
     set(ZON_FUZZ_SEEDS_${module} polygon-set)
   endif()

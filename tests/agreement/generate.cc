@@ -5,7 +5,8 @@
 // with what every module must give for it, worked out here by formulations of
 // our own (not by the modules):
 //
-//   agreement.cases           what every build gives: zonhit's flags
+//   agreement.cases           what every build gives: zonhit's flags, and
+//                             zonwhich's labels
 //   agreement.fused.cases     areas, centroids and votes with fused products
 //   agreement.separate.cases  the same with every product rounded
 //
@@ -208,6 +209,23 @@ int main(int argc, char** argv) {
                             matrix(flags, 300, 1, 'l') + "\n";
                 }
             }
+        } else if (kind == "regions" && module == "zonwhich") {
+            // The shapes as one overlapping map: each point's first shape
+            // that holds it, by our own test of each.
+            found = true;
+            const double scale = 3;
+            std::vector<double> pts(2 * 300);
+            for (size_t i = 0; i < 300; ++i) {
+                const ring& r = shapes[i / 10 % shapes.size()];
+                pts[i] = i % 10 == 0 ? r[i / 30 % rows_of(r)] : scale * u(rng);  // some on vertices
+                pts[300 + i] = i % 10 == 0 ? r[rows_of(r) + i / 30 % rows_of(r)] : scale * u(rng);
+            }
+            std::vector<double> first(300, 0);
+            for (size_t i = 0; i < 300; ++i)
+                for (size_t s = 0; s < shapes.size() && first[i] == 0; ++s)
+                    if (inside(shapes[s], pts[i], pts[300 + i])) first[i] = double(s + 1);
+            both += module + " | generated points in overlapping shapes | " + cell(shapes) + " | " +
+                    matrix(pts, 300, 2) + " | = " + matrix(first, 300, 1) + "\n";
         } else {
             for (const set_reference& p : set_references) {
                 if (module != p.module) continue;

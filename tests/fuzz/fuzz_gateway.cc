@@ -110,6 +110,9 @@ void check_every_level(int nrhs, const mxArray* const* prhs);  // fuzz_levels.cc
 #if ZON_FUZZ_BANDS
 void check_bands(int nrhs, const mxArray* const* prhs);  // fuzz_bands.cc
 #endif
+#if ZON_FUZZ_REGIONS
+void check_regions(int nlhs, mxArray* const* plhs, int nrhs, const mxArray* const* prhs);  // fuzz_regions.cc
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bytes in(data, size);
@@ -118,16 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < nrhs; ++i) inputs.push_back(value(in, 0));
     std::vector<const mxArray*> prhs(inputs.begin(), inputs.end());
     prhs.push_back(nullptr);
-    mxArray* plhs[1] = {nullptr};
+    // As many output slots as outputs asked for, as the hosts give.
+    mxArray* plhs[2] = {nullptr, nullptr};
     const char* message = nullptr;
-    standin_call(mexFunction, 1 + in.next() % 2, plhs, nrhs, prhs.data(), &message);
+    const int nlhs = 1 + in.next() % 2;
+    const int failed = standin_call(mexFunction, nlhs, plhs, nrhs, prhs.data(), &message);
 #if ZON_FUZZ_POINT_LEVELS
     check_every_level(nrhs, prhs.data());
 #endif
 #if ZON_FUZZ_BANDS
     check_bands(nrhs, prhs.data());
 #endif
+#if ZON_FUZZ_REGIONS
+    if (!failed) check_regions(nlhs, plhs, nrhs, prhs.data());
+#else
+    (void)failed;
+#endif
     standin_destroy(plhs[0]);
+    standin_destroy(plhs[1]);
     for (mxArray* a : inputs) standin_destroy(a);
     return 0;
 }

@@ -17,13 +17,19 @@ function cpu_outputs (mode, file)
     in = saved.in;
   endif
   ## Every module of zon (zon_modules), by its kind: a polygon set on the
-  ## set, a point test on the points against the outline and the box.
+  ## set, a point test on the points against the outline and the box, a map
+  ## of both on the points and a grid.
   modules = zon_modules ();
   out = struct ();
   for f = fieldnames (modules)'
     if (strcmp (modules.(f{1}).kind, "points"))
       out.(f{1}) = feval (f{1}, in.outline, in.points);
       out.([f{1} "_box"]) = feval (f{1}, in.box, in.points);
+    elseif (strcmp (modules.(f{1}).kind, "regions"))
+      ## The box over the outline and the outline: the first holding each point
+      ## or cell, and every pair.
+      [out.(f{1}), out.([f{1} "_members"])] = feval (f{1}, {in.box, in.outline}, in.points);
+      out.([f{1} "_grid"]) = feval (f{1}, {in.box, in.outline}, in.outline(1:3:end, 1), in.outline(1:2:end, 2));
     else
       out.(f{1}) = feval (f{1}, in.set);
     endif

@@ -14,7 +14,7 @@ function [modules, sets] = zon_modules ()
   for n = names
     field = @(key) regexp (text, ['^' n{1} '_' key ' := (\w+)$'], "tokens", "once", "lineanchors"){1};
     modules.(n{1}) = struct ("kernel", field ("KERNEL"), "kind", field ("KIND"), "form", field ("FORM"));
-    if (! strcmp (modules.(n{1}).kind, "points"))
+    if (any (strcmp (modules.(n{1}).kind, {"cells", "rows", "row"})))
       sets{end+1} = n{1};
     endif
   endfor

@@ -32,12 +32,12 @@ STANDIN_API int standin_call(mex_entry* entry, int nlhs, mxArray* plhs[], int nr
     if (setjmp(here) == 0) {
         entry(nlhs, plhs, nrhs, prhs);
         current = outer;
-        standin_release_since(mark, plhs[0]);
+        standin_release_since(mark, plhs, nlhs < 1 ? 1 : nlhs);  // the outputs go to the caller
         return 0;
     }
     current = outer;
-    standin_release_since(mark, nullptr);
-    plhs[0] = nullptr;
+    standin_release_since(mark, nullptr, 0);
+    for (int i = 0; i < (nlhs < 1 ? 1 : nlhs); ++i) plhs[i] = nullptr;
     *message = last_message.c_str();
     return 1;
 }

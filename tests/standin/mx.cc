@@ -3,6 +3,7 @@
 
 // libmx of the stand-in host: arrays and the calls that read and make them.
 #define STANDIN_BUILDING
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,9 +93,9 @@ STANDIN_API const std::size_t* standin_dims(const mxArray* a) { return a->dims.d
 
 STANDIN_API std::size_t standin_mark() { return made.size(); }
 
-STANDIN_API void standin_release_since(std::size_t mark, const mxArray* keep) {
+STANDIN_API void standin_release_since(std::size_t mark, mxArray* const* keep, int n_keep) {
     for (std::size_t i = mark; i < made.size(); ++i)
-        if (made[i] != keep) standin_destroy(made[i]);
+        if (std::find(keep, keep + n_keep, made[i]) == keep + n_keep) standin_destroy(made[i]);
     made.resize(mark);
 }
 

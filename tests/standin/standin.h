@@ -53,11 +53,12 @@ STANDIN_API const std::size_t* standin_dims(const mxArray* a);
 // Calls a module's entry as the host would. Returns 0 when it returned and 1
 // when it raised an error, whose text is then in *message (valid until the next
 // call). Arrays the module made are the host's: after an error all of them are
-// freed and plhs[0] is null; after a return all but plhs[0] are freed.
+// freed and the output slots are null; after a return all but the outputs
+// (plhs[0] .. plhs[nlhs - 1], at least plhs[0]) are freed.
 typedef void mex_entry(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 STANDIN_API int standin_call(mex_entry* entry, int nlhs, mxArray* plhs[], int nrhs,
                              const mxArray* prhs[], const char** message);
 
-// Used by libmex: the arrays made since `mark`, freed except `keep`.
+// Used by libmex: the arrays made since `mark`, freed but the n_keep of `keep`.
 STANDIN_API std::size_t standin_mark();
-STANDIN_API void standin_release_since(std::size_t mark, const mxArray* keep);
+STANDIN_API void standin_release_since(std::size_t mark, mxArray* const* keep, int n_keep);

@@ -1,0 +1,66 @@
+// Copyright (c) 2026 The zon developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host.h"
+
+// Many polygons at once. Polygon p has counts[p] vertices at vertices[p], all
+// x then all y, as in_polygon takes them (a count below 1 holds no point).
+//
+// idx[i] = 1 + the first p with in_polygon(counts[p], vertices[p], px[i],
+// py[i]) == 1, or 0 where there is none, for i = 0 .. k - 1: zonhit's answers,
+// bit for bit (regions.cc says why). Its working memory is the polygons'
+// boxes and a block of points; where that memory cannot be had, each point is
+// taken through in_polygon itself.
+ZON_KERNEL void which_region(int n, const int* counts, const double* const* vertices, int k, const double* px,
+                             const double* py, double* idx);
+
+namespace zonwhich {
+
+struct polygons {
+    int n;
+    const int* counts;
+    const double* const* vertices;
+};
+
+// The pairs (item, polygon) of the points or cells each polygon holds, both
+// 0-based, in order of item, then polygon, taken with malloc and checked.
+struct member {
+    std::uint64_t item;
+    int polygon;
+};
+struct members {
+    member* list = nullptr;
+    std::size_t count = 0, room = 0;
+    bool failed = false;  // an allocation failed: the list is not whole
+    void add(std::uint64_t item, int polygon);
+    void sort_from(std::size_t first);  // the pairs from `first` on into order
+    void clear();
+};
+
+// which_region, and, where `held` is given, every pair of a point and a
+// polygon that holds it (false where their memory failed: idx is whole).
+bool points(const polygons& set, int k, const double* px, const double* py, double* idx, members* held);
+
+// The label grid: idx[i * ny + j] as which_region gives it for the point
+// (xs[i], ys[j]), ny-by-nx in column-major order (more than 2^31 cells
+// allowed), and the pairs of a cell (that index) and a polygon holding it.
+bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held);
+
+// Where polygon p can hold a point at all (the argument in regions.cc): a
+// point outside its box is outside it. `all`: every point may be inside.
+struct box {
+    bool all;
+    double x_lo, x_hi;  // x_lo <= x <= x_hi
+    double y_lo, y_hi;  // y_lo <= y < y_hi
+    bool may_hold(double x, double y) const {
+        return all || (y >= y_lo && y < y_hi && x >= x_lo && x <= x_hi);
+    }
+};
+box box_of(int count, const double* vertices);
+
+}  // namespace zonwhich
