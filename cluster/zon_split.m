@@ -3,7 +3,8 @@ function n = zon_split(folder, name, varargin)
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGON, POINTS, ROWS), NAME a function of
 %   a polygon and points such as 'zonhit', writes the call NAME(POLYGON,
 %   POINTS) to FOLDER as N chunks of at most ROWS points each (every chunk
-%   holds the whole polygon), and returns N.
+%   holds the whole polygon), and returns N. For 'zonwhich' POLYGON is its
+%   cell array of polygons, here and in the forms below.
 %
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGON, FILES, ROWS), FILES a cell array
 %   of file names, does the same for the points those files hold, one after
@@ -22,7 +23,8 @@ function n = zon_split(folder, name, varargin)
 %   N = ZON_SPLIT(FOLDER, 'zonmask', POLYGON, XS, YS, ROWS) writes the grid
 %   zonmask(POLYGON, XS, YS) as N chunks of at most ROWS of its rows (of
 %   YS), each holding the polygon, XS and its run of YS, and no points
-%   (zonmask visits only the edges that reach a chunk's rows).
+%   (zonmask visits only the edges that reach a chunk's rows); the same for
+%   the label grid zonwhich(POLYGONS, XS, YS).
 %
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME a function of a
 %   polygon set such as 'zonsurf', 'zonmid' or 'zonturn', writes
@@ -83,7 +85,8 @@ function n = zon_split(folder, name, varargin)
 %   job script runs the chunks in MATLAB too (ZON_MATLAB, matlab -batch),
 %   with zon's folder on MATLABPATH.
 %
-%   See also zon_chunk, zon_join, zonhit, zonmask, zonsurf, zonmid, zonturn.
+%   See also zon_chunk, zon_join, zonhit, zonmask, zonwhich, zonsurf, zonmid,
+%   zonturn.
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
@@ -343,6 +346,38 @@ end
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
 %! rmdir (none, "s");
+%!test
+%! ## zonwhich's jobs: a map and points, a map's grid, and a file of points;
+%! ## each joined as the one call gives it, and the grid to a file.
+%! folder = tempname ();
+%! rand ("state", 3);
+%! square = [0 0; 1 0; 1 1; 0 1];
+%! map = {square, square + 0.5, [], square * 0.25 + [0.1 0.6]};
+%! q = rand (1000, 2) * 1.8 - 0.2;
+%! assert (zon_split (fullfile (folder, "points"), "zonwhich", map, q, 300), 4);
+%! xs = linspace (-0.2, 1.6, 61);
+%! ys = linspace (1.6, -0.2, 50);
+%! assert (zon_split (fullfile (folder, "grid"), "zonwhich", map, xs, ys, 16), 4);
+%! raw = fullfile (folder, "points.bin");
+%! fid = fopen (raw, "w");
+%! fwrite (fid, q.', "double", 0, "ieee-le");
+%! fclose (fid);
+%! assert (zon_split (fullfile (folder, "file"), "zonwhich", map, {raw}, 400), 3);
+%! for job = {"points", "grid", "file"}
+%!   for i = 1:numel (dir (fullfile (folder, job{1}, "chunk_*.mat")))
+%!     zon_chunk (fullfile (folder, job{1}), i);
+%!   endfor
+%! endfor
+%! assert (zon_join (fullfile (folder, "points")), zonwhich (map, q));
+%! assert (zon_join (fullfile (folder, "file")), zonwhich (map, q));
+%! assert (zon_join (fullfile (folder, "grid")), zonwhich (map, xs, ys));
+%! out = fullfile (folder, "labels.bin");
+%! assert (zon_join (fullfile (folder, "grid"), out), [50 61]);
+%! fid = fopen (out);
+%! assert (fread (fid, [61 Inf], "double")', zonwhich (map, xs, ys));
+%! fclose (fid);
+%! confirm_recursive_rmdir (false, "local");
+%! rmdir (folder, "s");
 %!test
 %! ## Points in files, read where they lie: MAT v6 (in place), MAT v7 (read
 %! ## whole), raw doubles, and a file of no points. A chunk holds no points.

@@ -73,4 +73,5 @@ set_tests_properties(sanitized.octave.mask_check PROPERTIES TIMEOUT 900)
 
 # zonmask's demo draws its land mask: the picture, with no display, to a PNG.
 zon_octave_test(octave.zonmask_picture EVAL "demo_picture('zonmask', '${CMAKE_BINARY_DIR}/zonmask-demo.png')")
-set_tests_properties(octave.zonmask_picture PROPERTIES TIMEOUT 120)
+zon_octave_test(octave.zonwhich_picture EVAL "demo_picture('zonwhich', '${CMAKE_BINARY_DIR}/zonwhich-demo.png', round (255 * hsv (24)), 'the 24 regions in their colours')")
+set_tests_properties(octave.zonmask_picture octave.zonwhich_picture PROPERTIES TIMEOUT 120)

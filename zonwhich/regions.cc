@@ -3,13 +3,16 @@
 
 // Which polygon holds each point or cell. Why every answer is in_polygon's:
 //
-// Each polygon's answer for a point is in_polygon's on that polygon alone,
-// from zonmask's kernels (in_polygon_bands for points, zonmask::grid for
-// cells, each with in_polygon's bits: bands.cc and scanline.cc say why) or
-// in_polygon itself; idx takes the first polygon whose answer is 1, and the
-// members every such polygon. What this file adds is where it does not ask:
-// a point outside a polygon's box (box_of) is not given to its kernel and
-// counts as outside. That is in_polygon's answer there:
+// Each polygon's answer for a point is in_polygon's on that polygon alone:
+// for cells zonmask::grid's, for points those of its bins (edge_bands below,
+// its test and expression in_polygon's own, on the edges that can count) or,
+// where bins cannot pay, in_polygon_bands's (bands.cc and scanline.cc say why
+// theirs are in_polygon's bits); idx takes the first polygon whose answer is
+// 1, and the members every such polygon. What this file adds is where it does
+// not ask: a point outside a polygon's box (box_of) is not given to its
+// kernel and counts as outside, and in a bin an edge short of the point (its
+// reach, reach_of, below the point's x) is not tested. Those are in_polygon's
+// answers:
 //
 // in_polygon counts the edges j -> v that straddle y (one end at or below y,
 // the other above; none with a NaN height) and whose crossing
@@ -36,7 +39,9 @@
 //     2^-1040 / dy_min + 2^-1040 (dy_min the least |dy| of a whole edge that
 //     is not level), past every edge's e, its own rounding included. So:
 // (d) x > x_hi: every whole straddling edge has xi <= x_hi < x, none counts:
-//     outside, as a NaN x is (every comparison false).
+//     outside, as a NaN x is (every comparison false). Likewise an edge whose
+//     reach, its larger x widened as the box is for the edge's own |x| and
+//     |dy|, lies below x: its xi does too, and it never counts.
 // (e) x < x_lo: every whole straddling edge counts. Their number is even at
 //     every y where each run of unbroken vertices between broken ones begins
 //     and ends at the same height (a ring closed on its first vertex, as
@@ -50,10 +55,10 @@
 // path only chooses which points a kernel sees; the answers are the kernels'.
 //
 // Points go a block at a time: the block's points in cells of a grid over
-// their span (a counting sort), and each polygon's kernel given the points of
-// the cells its box meets that lie in the box. Cells go polygon by polygon:
-// the columns and rows in its box (after sorting them where they are not in
-// order), a run of rows at a time.
+// their span (a counting sort), and each polygon asked of the points of the
+// cells its box meets that lie in the box. Cells go a block of rows at a
+// time (the columns and rows sorted first where they are not in order), each
+// polygon given the block's columns and rows in its box.
 #include "regions.h"
 
 #include <algorithm>
@@ -130,15 +135,22 @@ box box_of(int count, const double* vertices) {
         }
     }
     if (x_min > x_max) return {false, HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};  // holds no point
-    const double widen = 0x1p-40 * (std::fabs(x_min) + std::fabs(x_max)) +
-                         (dy_min < HUGE_VAL ? 0x1p-1040 / dy_min : 0.0) + 0x1p-1040;
-    return {false, x_min - widen, x_max + widen, y_min, y_max};
+    const double by = widening(std::fabs(x_min) + std::fabs(x_max), dy_min);
+    return {false, x_min - by, x_max + by, y_min, y_max};
+}
+
+double widening(double x_magnitudes, double dy) {
+    return 0x1p-40 * x_magnitudes + (dy < HUGE_VAL ? 0x1p-1040 / dy : 0.0) + 0x1p-1040;
+}
+
+double reach_of(double x_v, double x_j, double dy) {
+    return std::max(x_v, x_j) + widening(std::fabs(x_v) + std::fabs(x_j), std::fabs(dy));
 }
 
 namespace {
 
 // Points a block at a time: this many at most.
-constexpr int block_points = 1 << 18;
+constexpr int block_points = 1 << 20;
 
 // Every point through in_polygon: where no working memory can be had.
 bool points_by_definition(const polygons& set, int k, const double* px, const double* py, double* idx,
@@ -169,44 +181,208 @@ struct bins {
     }
 };
 
+// A polygon's edges by height, made once for all its points: its heights in
+// bins (monotone, so an edge with lo <= y < hi lies in the bins from lo's to
+// hi's, and so in y's), each bin the edges that reach it. A point is tested
+// against its bin's edges, by in_polygon's own test and expression: the
+// edges left out cannot straddle it, a NaN or level edge never does.
+//
+// Four edges at a time, in two vectors of two (SSE2's, NEON's: what every
+// target has), each lane the scalar operations rounded alike: every edge's
+// crossing is computed and counted only where the edge straddles. A bin is
+// padded to four with edges that straddle nothing (lo = +Inf, hi = -Inf).
+typedef double two __attribute__((vector_size(16)));
+using two_masks = decltype(two{} < two{});  // a lane of all ones where a comparison holds
+
+// The bins of every polygon's edges: polygon p's bins start at first[p] in
+// `starts`, which gives each bin's edges (a multiple of four) in the arrays
+// below; those of a polygon whose bins would hold too many edges each (a
+// comb) are not made, and its points go to zonmask's kernel.
+struct edge_bands {
+    block<bins> of;
+    block<std::size_t> first;
+    block<std::size_t> starts;
+    block<double> lo, hi, dx, dy, xv, yv;  // an edge straddles lo <= y < hi; dx = x_j - x_v, dy = y_j - y_v
+    block<double> reach;  // no crossing of the edge lies past it: each bin's edges in falling order of it
+    block<unsigned char> made;
+
+    // The most edges the bins of a polygon of m vertices hold in all, and the
+    // most a bin holds on average, where bins pay.
+    static std::size_t most_held(int m) { return 4 * static_cast<std::size_t>(m) + 1024; }
+    static constexpr std::size_t most_per_bin = 48;
+
+    // Edges that never count: level or of a NaN height (they never straddle),
+    // or of a NaN x (their crossing is NaN).
+    static bool never_counts(const double* vx, const double* vy, int v, int j) {
+        return std::isnan(vy[v]) || std::isnan(vy[j]) || vy[v] == vy[j] || std::isnan(vx[v]) || std::isnan(vx[j]);
+    }
+    static std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
+
+    bool make(const polygons& set) {
+        const auto n = static_cast<std::size_t>(set.n);
+        if (!of.take(n) || !first.take(n + 1) || !made.take(n)) return false;
+        std::size_t n_starts = 0, n_edges = 0;
+        for (int p = 0; p < set.n; ++p) {
+            const int m = set.counts[p];
+            const double* vx = set.vertices[p];
+            const double* vy = vx + m;
+            double y0 = HUGE_VAL, y1 = -HUGE_VAL;
+            for (int v = 0; v < m; ++v)
+                if (std::isfinite(vy[v])) y0 = std::min(y0, vy[v]), y1 = std::max(y1, vy[v]);
+            bins& b = of[static_cast<std::size_t>(p)];
+            std::size_t held = 0;
+            for (int parts = std::max(1, std::min(m / 8, 1 << 16));; parts = std::max(1, parts / 4)) {
+                b.make(y0 < y1 ? y0 : 0, y0 < y1 ? y1 : 0, parts);
+                held = 0;
+                for (int v = 0, j = m - 1; v < m; j = v++)
+                    if (!never_counts(vx, vy, v, j))
+                        held += static_cast<std::size_t>(b.of(std::max(vy[v], vy[j])) - b.of(std::min(vy[v], vy[j])) + 1);
+                if (held <= most_held(m) || parts == 1) break;
+            }
+            const bool pays = m >= 8 && held <= most_per_bin * static_cast<std::size_t>(b.n);
+            made[static_cast<std::size_t>(p)] = pays;
+            first[static_cast<std::size_t>(p)] = n_starts;
+            if (pays) n_starts += static_cast<std::size_t>(b.n) + 1, n_edges += held + 3 * static_cast<std::size_t>(b.n);
+        }
+        first[n] = n_starts;
+        if (!starts.take(n_starts) || !lo.take(n_edges) || !hi.take(n_edges) || !dx.take(n_edges) ||
+            !dy.take(n_edges) || !xv.take(n_edges) || !yv.take(n_edges) || !reach.take(n_edges))
+            return false;
+        std::size_t at = 0;
+        struct by_reach {
+            double reach;
+            int v;
+        };
+        block<by_reach> order;  // a polygon's edges in falling order of reach
+        for (int p = 0; p < set.n; ++p) {
+            if (!made[static_cast<std::size_t>(p)]) continue;
+            const int m = set.counts[p];
+            const double* vx = set.vertices[p];
+            const double* vy = vx + m;
+            const bins& b = of[static_cast<std::size_t>(p)];
+            std::size_t* start = &starts[first[static_cast<std::size_t>(p)]];
+            const auto nb = static_cast<std::size_t>(b.n);
+            const box x_box = box_of(m, vx);  // where it has none, every edge reaches every x
+            for (std::size_t c = 0; c <= nb; ++c) start[c] = 0;
+            for (int v = 0, j = m - 1; v < m; j = v++) {
+                if (never_counts(vx, vy, v, j)) continue;
+                const int b0 = b.of(std::min(vy[v], vy[j])), b1 = b.of(std::max(vy[v], vy[j]));
+                for (int c = b0; c <= b1; ++c) ++start[static_cast<std::size_t>(c) + 1];
+            }
+            // Each bin's edges, padded to four; `start` then gives where each
+            // bin's next edge goes.
+            std::size_t sum = at;
+            for (std::size_t c = 0; c < nb; ++c) {
+                const std::size_t here = start[c + 1];
+                start[c] = sum;
+                sum += padded(here);
+            }
+            start[nb] = sum;
+            // The edges into their bins in falling order of reach, so that
+            // each bin's come out in that order.
+            if (order.size() < static_cast<std::size_t>(m) && !order.take(static_cast<std::size_t>(m))) return false;
+            int n_order = 0;
+            for (int v = 0, j = m - 1; v < m; j = v++)
+                if (!never_counts(vx, vy, v, j))
+                    order[static_cast<std::size_t>(n_order++)] = {
+                        x_box.all ? HUGE_VAL : reach_of(vx[v], vx[j], vy[j] - vy[v]), v};
+            std::sort(order.data(), order.data() + n_order,
+                      [](const by_reach& a, const by_reach& z) { return a.reach > z.reach; });
+            for (int k = 0; k < n_order; ++k) {
+                const int v = order[static_cast<std::size_t>(k)].v, j = v == 0 ? m - 1 : v - 1;
+                const double e0 = std::min(vy[v], vy[j]), e1 = std::max(vy[v], vy[j]);
+                const double r = order[static_cast<std::size_t>(k)].reach;
+                for (int c = b.of(e0); c <= b.of(e1); ++c) {
+                    const std::size_t e = start[static_cast<std::size_t>(c)]++;
+                    lo[e] = e0, hi[e] = e1, dx[e] = vx[j] - vx[v], dy[e] = vy[j] - vy[v], xv[e] = vx[v], yv[e] = vy[v];
+                    reach[e] = r;
+                }
+            }
+            // Each bin padded to four edges, and its start again: start[c] is
+            // now one past its last edge.
+            std::size_t begin = at;
+            for (std::size_t c = 0; c < nb; ++c) {
+                const std::size_t stop = begin + padded(start[c] - begin);
+                for (std::size_t e = start[c]; e < stop; ++e)
+                    lo[e] = HUGE_VAL, hi[e] = -HUGE_VAL, dx[e] = 0, dy[e] = 1, xv[e] = 0, yv[e] = 0, reach[e] = -HUGE_VAL;
+                start[c] = begin;
+                begin = stop;
+            }
+            const std::size_t cursor = begin;
+            start[nb] = cursor;
+            at = cursor;
+        }
+        order.take(0);
+        return true;
+    }
+    // in_polygon for polygon p (whose bins are made) at (x, y): its bin's
+    // edges that reach x, four at a time (those past them cannot count).
+    int inside(int p, double x, double y) const {
+        const auto q = static_cast<std::size_t>(p);
+        const std::size_t* start = &starts[first[q]];
+        const auto c = static_cast<std::size_t>(of[q].of(y));
+        const two x2 = {x, x}, y2 = {y, y};
+        two_masks count = {0, 0}, more = {0, 0};
+        auto step = [&](std::size_t e) {
+            two l, h, a, d, u, w;
+            std::memcpy(&l, &lo[e], sizeof l), std::memcpy(&h, &hi[e], sizeof h);
+            std::memcpy(&a, &dx[e], sizeof a), std::memcpy(&d, &dy[e], sizeof d);
+            std::memcpy(&u, &xv[e], sizeof u), std::memcpy(&w, &yv[e], sizeof w);
+            const two xi = (a * (y2 - w)) / d + u;  // in_polygon's own operations, lane by lane
+            return (l <= y2) & (y2 < h) & (x2 < xi);
+        };
+        for (std::size_t e = start[c]; e < start[c + 1] && reach[e] >= x; e += 4) count -= step(e), more -= step(e + 2);
+        count += more;
+        return static_cast<int>((count[0] + count[1]) & 1);
+    }
+    void clear() {
+        of.take(0), first.take(0), starts.take(0), made.take(0);
+        lo.take(0), hi.take(0), dx.take(0), dy.take(0), xv.take(0), yv.take(0), reach.take(0);
+    }
+};
+
 // A block's points in cells, and what a polygon's kernel is given.
 struct point_work {
+    edge_bands bands;
     block<box> boxes;
-    block<int> cell_start, in_cell, stray;  // the points by cell; those of no cell (a coordinate not finite)
-    block<double> cx, cy;                   // a polygon's points
-    block<int> at;                          // their index in the block
+    block<int> cell_start;
+    // The block's points by cell, then those of no cell (a coordinate not
+    // finite): each one's index in the block, coordinates and label.
+    block<int> in_cell;
+    block<double> cell_x, cell_y, label;
+    block<double> cx, cy;  // a polygon's points
+    block<int> at;         // their places among the block's, by cell
     block<unsigned char> flags;
     bool make(int n, int most) {
         const auto m = static_cast<std::size_t>(most);
-        return boxes.take(static_cast<std::size_t>(n)) && in_cell.take(m) && stray.take(m) && cx.take(m) &&
-               cy.take(m) && at.take(m) && flags.take(m);
+        return boxes.take(static_cast<std::size_t>(n)) && in_cell.take(m) && cell_x.take(m) && cell_y.take(m) &&
+               label.take(m) && cx.take(m) && cy.take(m) && at.take(m) && flags.take(m);
     }
     void clear() {
-        boxes.take(0), cell_start.take(0), in_cell.take(0), stray.take(0), cx.take(0), cy.take(0), at.take(0);
-        flags.take(0);
+        bands.clear();
+        boxes.take(0), cell_start.take(0), in_cell.take(0), cell_x.take(0), cell_y.take(0), label.take(0);
+        cx.take(0), cy.take(0), at.take(0), flags.take(0);
     }
 };
 
 bool points_in_blocks(point_work& w, const polygons& set, int k, const double* px, const double* py, double* idx,
                       members* held) {
     const int most = std::min(k, block_points);
-    if (!w.make(set.n, most)) return false;
+    if (!w.make(set.n, most) || !w.bands.make(set)) return false;
     for (int p = 0; p < set.n; ++p) w.boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
     for (int b0 = 0; b0 < k; b0 += most) {
         const int nb = std::min(most, k - b0);
         const double* bx = px + b0;
         const double* by = py + b0;
-        double* bidx = idx + b0;
         // The block's cells: about eight points each, square in the points' span.
         double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
-        int n_stray = 0;
-        for (int i = 0; i < nb; ++i) {
-            if (std::isfinite(bx[i]) && std::isfinite(by[i]))
+        int finite = 0;
+        for (int i = 0; i < nb; ++i)
+            if (std::isfinite(bx[i]) && std::isfinite(by[i])) {
+                ++finite;
                 x0 = std::min(x0, bx[i]), x1 = std::max(x1, bx[i]), y0 = std::min(y0, by[i]), y1 = std::max(y1, by[i]);
-            else
-                w.stray[static_cast<std::size_t>(n_stray++)] = i;
-        }
-        const int side = std::max(1, static_cast<int>(std::sqrt(nb / 8.0)));
+            }
+        const int side = std::max(1, static_cast<int>(std::sqrt(finite / 8.0)));
         bins gx, gy;
         gx.make(x0, x1, side), gy.make(y0, y1, side);
         const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
@@ -220,65 +396,95 @@ bool points_in_blocks(point_work& w, const polygons& set, int k, const double* p
         for (int i = 0; i < nb; ++i)
             if (std::isfinite(bx[i]) && std::isfinite(by[i])) ++start[cell_of(i) + 1];
         for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-        for (int i = 0; i < nb; ++i)
-            if (std::isfinite(bx[i]) && std::isfinite(by[i])) w.in_cell[static_cast<std::size_t>(start[cell_of(i)]++)] = i;
+        auto stray = static_cast<std::size_t>(finite);
+        for (int i = 0; i < nb; ++i) {
+            const auto s = std::isfinite(bx[i]) && std::isfinite(by[i]) ? static_cast<std::size_t>(start[cell_of(i)]++)
+                                                                         : stray++;
+            w.in_cell[s] = i, w.cell_x[s] = bx[i], w.cell_y[s] = by[i], w.label[s] = 0;
+        }
         for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
         start[0] = 0;
-        for (int i = 0; i < nb; ++i) bidx[i] = 0;
         const std::size_t first_pair = held == nullptr ? 0 : held->count;
         for (int p = 0; p < set.n; ++p) {
             const box& b = w.boxes[static_cast<std::size_t>(p)];
+            const bool banded = w.bands.made[static_cast<std::size_t>(p)] != 0;
+            const double label = p + 1;
+            // Where only the first polygon is asked for, a point an earlier
+            // one holds is not asked again.
+            const bool first_only = held == nullptr;
+            auto hit = [&](std::size_t s) {
+                if (w.label[s] == 0) w.label[s] = label;
+                if (held != nullptr) held->add(static_cast<std::uint64_t>(b0 + w.in_cell[s]), p);
+            };
+            // The points from `from` to `to` that the box may hold: tested at
+            // once against the polygon's bins, or gathered for zonmask's kernel.
             int nc = 0;
-            auto take = [&](int i) {
-                if (!b.may_hold(bx[i], by[i])) return;
-                const auto t = static_cast<std::size_t>(nc++);
-                w.cx[t] = bx[i], w.cy[t] = by[i], w.at[t] = i;
+            auto take = [&](std::size_t from, std::size_t to) {
+                for (std::size_t s = from; s < to; ++s) {
+                    const double x = w.cell_x[s], y = w.cell_y[s];
+                    if (!b.may_hold(x, y) || (first_only && w.label[s] != 0)) continue;
+                    if (banded) {
+                        if (w.bands.inside(p, x, y)) hit(s);
+                        continue;
+                    }
+                    const auto t = static_cast<std::size_t>(nc++);
+                    w.cx[t] = x, w.cy[t] = y, w.at[t] = static_cast<int>(s);
+                }
             };
             if (b.all) {
-                for (int i = 0; i < nb; ++i) take(i);
-            } else if (x0 <= x1 && b.x_lo <= x1 && b.x_hi >= x0 && b.y_lo <= y1 && b.y_hi >= y0) {
-                const int c0 = gx.of(std::max(b.x_lo, x0)), c1 = gx.of(std::min(b.x_hi, x1));
-                const int r0 = gy.of(std::max(b.y_lo, y0)), r1 = gy.of(std::min(b.y_hi, y1));
-                for (int r = r0; r <= r1; ++r) {
-                    const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(side);
-                    for (int s = start[row + static_cast<std::size_t>(c0)];
-                         s < start[row + static_cast<std::size_t>(c1) + 1]; ++s)
-                        take(w.in_cell[static_cast<std::size_t>(s)]);
-                }
-                for (int s = 0; s < n_stray; ++s) take(w.stray[static_cast<std::size_t>(s)]);
+                take(0, static_cast<std::size_t>(nb));
             } else {
-                for (int s = 0; s < n_stray; ++s) take(w.stray[static_cast<std::size_t>(s)]);
+                if (finite > 0 && b.x_lo <= x1 && b.x_hi >= x0 && b.y_lo <= y1 && b.y_hi >= y0) {
+                    const int c0 = gx.of(std::max(b.x_lo, x0)), c1 = gx.of(std::min(b.x_hi, x1));
+                    const int r0 = gy.of(std::max(b.y_lo, y0)), r1 = gy.of(std::min(b.y_hi, y1));
+                    for (int r = r0; r <= r1; ++r) {
+                        const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(side);
+                        take(static_cast<std::size_t>(start[row + static_cast<std::size_t>(c0)]),
+                             static_cast<std::size_t>(start[row + static_cast<std::size_t>(c1) + 1]));
+                    }
+                }
+                take(static_cast<std::size_t>(finite), static_cast<std::size_t>(nb));
             }
             if (nc == 0) continue;
             in_polygon_bands(set.counts[p], set.vertices[p], nc, w.cx.data(), w.cy.data(), w.flags.data());
-            for (int t = 0; t < nc; ++t) {
-                if (w.flags[static_cast<std::size_t>(t)] == 0) continue;
-                const int i = w.at[static_cast<std::size_t>(t)];
-                if (bidx[i] == 0) bidx[i] = p + 1;
-                if (held != nullptr) held->add(static_cast<std::uint64_t>(b0 + i), p);
-            }
+            for (int t = 0; t < nc; ++t)
+                if (w.flags[static_cast<std::size_t>(t)] != 0) hit(static_cast<std::size_t>(w.at[static_cast<std::size_t>(t)]));
         }
+        double* bidx = idx + b0;
+        for (std::size_t s = 0; s < static_cast<std::size_t>(nb); ++s) bidx[w.in_cell[s]] = w.label[s];
         if (held != nullptr) held->sort_from(first_pair);
     }
     return true;
 }
 
 // Values in nondecreasing order, NaN ones left out: the values themselves
-// where they are so already, or a sorted copy and each one's own index.
+// where they are so already, or a sorted copy and where each one is in the
+// input (the other way round where the input falls: a north-up raster's
+// rows; an index of each elsewhere).
 struct sorted_axis {
     const double* v = nullptr;
     int n = 0;             // values not NaN
+    bool falling = false;  // own is the input reversed
     block<double> own;
-    block<int> index;      // index[s]: where the s-th sorted value is in the input, where it was not in order
+    block<int> index;      // index[s]: where the s-th sorted value is in the input, where it was in no order
     bool make(int count, const double* values) {
-        bool ordered = true;
-        for (int i = 0; i < count && ordered; ++i)
-            ordered = !std::isnan(values[i]) && (i == 0 || values[i - 1] <= values[i]);
-        if (ordered) {
+        bool rising = true, falls = true;
+        for (int i = 0; i < count && (rising || falls); ++i) {
+            const bool number = !std::isnan(values[i]);
+            rising = rising && number && (i == 0 || values[i - 1] <= values[i]);
+            falls = falls && number && (i == 0 || values[i - 1] >= values[i]);
+        }
+        if (rising) {
             v = values, n = count;
             return true;
         }
         const auto size = static_cast<std::size_t>(count);
+        if (falls) {
+            if (!own.take(size)) return false;
+            for (std::size_t s = 0; s < size; ++s) own[s] = values[size - 1 - s];
+            v = own.data(), n = count, falling = true;
+            return true;
+        }
         if (!index.take(size) || !own.take(size)) return false;
         n = 0;
         for (int i = 0; i < count; ++i)
@@ -289,54 +495,89 @@ struct sorted_axis {
         return true;
     }
     std::size_t input(int s) const {
+        if (falling) return static_cast<std::size_t>(n - 1 - s);
         return static_cast<std::size_t>(index.size() == 0 ? s : index[static_cast<std::size_t>(s)]);
     }
-    void clear() { own.take(0), index.take(0); }
+    void clear() { own.take(0), index.take(0), falling = false; }
 };
 
-// A run of a polygon's box's rows at a time: at most this many cells (at
-// least one row).
-constexpr std::size_t run_cells = std::size_t{1} << 24;
+// The grid goes a block of (sorted) rows at a time: each polygon whose box
+// meets the block writes its cells into the block's labels, column by
+// column, and the block goes to the result once, each cell written once.
+// This many rows, or fewer where the block would pass `block_cells`.
+constexpr int most_block_rows = 64;
+constexpr std::size_t block_cells = std::size_t{1} << 21;
 
 struct grid_work {
     sorted_axis cols, rows;
-    block<unsigned char> flags;
-    void clear() { cols.clear(), rows.clear(), flags.take(0); }
+    block<box> boxes;
+    block<unsigned char> flags;  // a polygon's cells of the block, column by column
+    block<double> labels;        // the block's, column by column: labels[c * rows + s]
+    void clear() { cols.clear(), rows.clear(), boxes.take(0), flags.take(0), labels.take(0); }
 };
+
+// The block's labels (g rows from sorted row j0, nv columns) into the result.
+void write_block(const grid_work& w, const double* labels, int g, int j0, std::size_t ny, double* idx) {
+    const std::size_t height = static_cast<std::size_t>(g);
+    for (int c = 0; c < w.cols.n; ++c) {
+        const double* from = labels + static_cast<std::size_t>(c) * height;
+        double* column = idx + w.cols.input(c) * ny;
+        if (w.rows.index.size() != 0) {
+            for (int s = 0; s < g; ++s) column[w.rows.input(j0 + s)] = from[s];
+        } else if (!w.rows.falling) {
+            std::memcpy(column + w.rows.input(j0), from, height * sizeof(double));
+        } else {
+            double* to = column + w.rows.input(j0);
+            for (int s = 0; s < g; ++s) *(to - s) = from[s];
+        }
+    }
+}
 
 bool grid_by_boxes(grid_work& w, const polygons& set, int nx, const double* xs, int ny, const double* ys,
                    double* idx, members* held) {
-    if (!w.cols.make(nx, xs) || !w.rows.make(ny, ys)) return false;
+    if (!w.cols.make(nx, xs) || !w.rows.make(ny, ys) || !w.boxes.take(static_cast<std::size_t>(set.n))) return false;
+    for (int p = 0; p < set.n; ++p) w.boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
+    const int nv = w.cols.n;
+    if (nv == 0 || w.rows.n == 0) return true;
+    const auto width = static_cast<std::size_t>(nv);
+    const int block_rows =
+        static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(most_block_rows, block_cells / width)));
+    if (!w.labels.take(static_cast<std::size_t>(block_rows) * width) ||
+        !w.flags.take(static_cast<std::size_t>(block_rows) * width))
+        return false;
+    const double* sx = w.cols.v;
+    const double* sy = w.rows.v;
     const auto height = static_cast<std::size_t>(ny);
-    for (int p = 0; p < set.n; ++p) {
-        const box b = box_of(set.counts[p], set.vertices[p]);
-        const double* sx = w.cols.v;
-        const double* sy = w.rows.v;
-        int c0 = 0, c1 = w.cols.n, r0 = 0, r1 = w.rows.n;
-        if (!b.all) {
-            c0 = static_cast<int>(std::lower_bound(sx, sx + w.cols.n, b.x_lo) - sx);
-            c1 = static_cast<int>(std::upper_bound(sx, sx + w.cols.n, b.x_hi) - sx);
-            r0 = static_cast<int>(std::lower_bound(sy, sy + w.rows.n, b.y_lo) - sy);
-            r1 = static_cast<int>(std::lower_bound(sy, sy + w.rows.n, b.y_hi) - sy);
-        }
-        if (c0 >= c1 || r0 >= r1) continue;
-        const int width = c1 - c0;
-        const int run = static_cast<int>(std::max<std::size_t>(1, run_cells / static_cast<std::size_t>(width)));
-        for (int j0 = r0; j0 < r1; j0 += run) {
-            const int g = std::min(run, r1 - j0);
-            if (!w.flags.take(static_cast<std::size_t>(g) * static_cast<std::size_t>(width))) return false;
-            zonmask::grid(set.counts[p], set.vertices[p], width, sx + c0, g, sy + j0, w.flags.data());
+    for (int j0 = 0; j0 < w.rows.n; j0 += block_rows) {
+        const int g = std::min(block_rows, w.rows.n - j0);
+        const auto rows = static_cast<std::size_t>(g);
+        double* labels = w.labels.data();
+        std::memset(labels, 0, rows * width * sizeof(double));
+        for (int p = 0; p < set.n; ++p) {
+            const box& b = w.boxes[static_cast<std::size_t>(p)];
+            int c0 = 0, c1 = nv, r0 = j0, r1 = j0 + g;
+            if (!b.all) {
+                if (!(b.y_lo <= sy[j0 + g - 1] && b.y_hi > sy[j0])) continue;
+                c0 = static_cast<int>(std::lower_bound(sx, sx + nv, b.x_lo) - sx);
+                c1 = static_cast<int>(std::upper_bound(sx, sx + nv, b.x_hi) - sx);
+                r0 = static_cast<int>(std::lower_bound(sy + j0, sy + j0 + g, b.y_lo) - sy);
+                r1 = static_cast<int>(std::lower_bound(sy + j0, sy + j0 + g, b.y_hi) - sy);
+            }
+            if (c0 >= c1 || r0 >= r1) continue;
+            const int n_rows = r1 - r0;
+            zonmask::grid(set.counts[p], set.vertices[p], c1 - c0, sx + c0, n_rows, sy + r0, w.flags.data());
             const unsigned char* f = w.flags.data();
-            for (int q = 0; q < width; ++q) {
-                const std::size_t column = w.cols.input(c0 + q) * height;
-                for (int s = 0; s < g; ++s, ++f) {
-                    if (*f == 0) continue;
-                    const std::size_t cell = column + w.rows.input(j0 + s);
-                    if (idx[cell] == 0) idx[cell] = p + 1;
-                    if (held != nullptr) held->add(cell, p);
-                }
+            const double label = p + 1;
+            for (int c = c0; c < c1; ++c, f += n_rows) {
+                double* to = labels + static_cast<std::size_t>(c) * rows + static_cast<std::size_t>(r0 - j0);
+                for (int s = 0; s < n_rows; ++s) to[s] = f[s] != 0 && to[s] == 0 ? label : to[s];
+                if (held == nullptr) continue;
+                const std::size_t column = w.cols.input(c) * height;
+                for (int s = 0; s < n_rows; ++s)
+                    if (f[s] != 0) held->add(column + w.rows.input(r0 + s), p);
             }
         }
+        write_block(w, labels, g, j0, height, idx);
     }
     if (held != nullptr) held->sort_from(0);
     return true;
@@ -374,8 +615,6 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
 
 bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held) {
     if (nx <= 0 || ny <= 0) return true;
-    const std::size_t cells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    for (std::size_t c = 0; c < cells; ++c) idx[c] = 0;
     grid_work w;
     const bool done = grid_by_boxes(w, set, nx, xs, ny, ys, idx, held);
     w.clear();

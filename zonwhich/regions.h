@@ -49,6 +49,8 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
 // The label grid: idx[i * ny + j] as which_region gives it for the point
 // (xs[i], ys[j]), ny-by-nx in column-major order (more than 2^31 cells
 // allowed), and the pairs of a cell (that index) and a polygon holding it.
+// idx holds zeros on entry (as the host's new arrays do): only the cells
+// some polygon holds are written.
 bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held);
 
 // Where polygon p can hold a point at all (the argument in regions.cc): a
@@ -62,5 +64,14 @@ struct box {
     }
 };
 box box_of(int count, const double* vertices);
+
+// What the box adds either side of its x (regions.cc's bound (c), with room
+// for its own rounding): for x magnitudes |x_min| + |x_max| and the least |dy|.
+double widening(double x_magnitudes, double dy);
+// Past this x no crossing of the whole edge (x_v, .) -> (x_j, .) of height
+// difference dy lies, where its coordinates are at most 2^500: the larger x,
+// widened for its own magnitudes and |dy|. The bins of a boxed polygon test
+// only the edges whose reach is at or past the point's x.
+double reach_of(double x_v, double x_j, double dy);
 
 }  // namespace zonwhich

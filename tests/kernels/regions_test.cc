@@ -165,8 +165,14 @@ TEST(Regions, EveryCellGetsEachPolygonsOwnAnswerWithAxesInAnyOrder) {
         points_of(map, px, py, xs, ys);
         if (xs.size() > 400) xs.resize(400);
         if (ys.size() > 300) ys.resize(300);
-        for (int order = 0; order < 2; ++order) {
-            if (order == 0) {
+        for (int order = 0; order < 3; ++order) {
+            if (order == 2) {  // falling, as a north-up raster's rows
+                std::sort(xs.begin(), xs.end(), [](double a, double b) { return a < b || (a == a && b != b); });
+                std::sort(ys.begin(), ys.end(), [](double a, double b) { return a > b || (a == a && b != b); });
+                while (!xs.empty() && std::isnan(xs.back())) xs.pop_back();
+                while (!ys.empty() && std::isnan(ys.back())) ys.pop_back();
+                std::reverse(xs.begin(), xs.end());
+            } else if (order == 0) {
                 std::sort(xs.begin(), xs.end(), [](double a, double b) { return a < b || (a == a && b != b); });
                 std::sort(ys.begin(), ys.end(), [](double a, double b) { return a < b || (a == a && b != b); });
                 while (!xs.empty() && std::isnan(xs.back())) xs.pop_back();
@@ -188,7 +194,7 @@ TEST(Regions, EveryCellGetsEachPolygonsOwnAnswerWithAxesInAnyOrder) {
                                        static_cast<int>(ys.size()), fy.data(), idx.data(), &held));
             for (size_t c = 0; c < gx.size(); ++c)
                 ASSERT_EQ(idx.data()[c], want.idx[c])
-                    << map.name << (order ? ", shuffled" : ", in order") << ": cell (" << gx[c] << ", " << gy[c] << ")";
+                    << map.name << ", order " << order << ": cell (" << gx[c] << ", " << gy[c] << ")";
             EXPECT_EQ(pairs_of(held), want.held) << map.name;
             held.clear();
         }
@@ -196,9 +202,9 @@ TEST(Regions, EveryCellGetsEachPolygonsOwnAnswerWithAxesInAnyOrder) {
 }
 
 // The argument's bound, as written: every whole edge whose coordinates are at
-// most 2^500 has each crossing it makes within its own box, from the tiniest
-// subnormal to 2^500, at every height it straddles (its ends' heights and
-// the values next to them, and heights between).
+// most 2^500 has each crossing it makes within its own box and short of its
+// reach, from the tiniest subnormal to 2^500, at every height it straddles
+// (its ends' heights and the values next to them, and heights between).
 TEST(Regions, BoxHoldsEveryCrossingOfEveryMagnitude) {
     std::mt19937_64 rng(2027);
     std::uniform_int_distribution<int> exponent(-1074, 500);
@@ -227,6 +233,8 @@ TEST(Regions, BoxHoldsEveryCrossingOfEveryMagnitude) {
                 if (!((y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y))) continue;
                 const double xi = ((vx[j] - vx[v]) * (y - vy[v])) / (vy[j] - vy[v]) + vx[v];
                 ++crossings;
+                ASSERT_LE(xi, zonwhich::reach_of(vx[v], vx[j], vy[j] - vy[v]))
+                    << "edge (" << vx[j] << ", " << vy[j] << ") -> (" << vx[v] << ", " << vy[v] << ") at " << y;
                 ASSERT_TRUE(xi >= b.x_lo && xi <= b.x_hi)
                     << "edge (" << vx[j] << ", " << vy[j] << ") -> (" << vx[v] << ", " << vy[v] << ") at " << y
                     << ": " << xi << " outside [" << b.x_lo << ", " << b.x_hi << "]";

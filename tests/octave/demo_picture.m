@@ -1,11 +1,13 @@
 ## Copyright (c) 2026 The zon developers
 ## SPDX-License-Identifier: MIT
 
-function demo_picture (name, file)
+function demo_picture (name, file, colours = [140 191 242; 115 179 89], what = "the sea and the land")
   ## demo_picture (NAME, FILE): runs NAME's first demo with no display (its
   ## figures invisible, drawn by gnuplot), saves the picture it drew to FILE
   ## (PNG) and checks it: a PNG file, the size asked for, an image in the
   ## figure, and both the mask's colours in the picture.
+  ## demo_picture (NAME, FILE, COLOURS, WHAT): the colours that must be there
+  ## are the rows of COLOURS (RGB, 0 to 255), which show WHAT.
   graphics_toolkit ("gnuplot");
   set (0, "defaultfigurevisible", "off");
   close all;
@@ -29,12 +31,12 @@ function demo_picture (name, file)
     error ("demo_picture: %s is not a PNG file", file);
   endif
   picture = imread (file);
-  colours = unique (reshape (picture, [], size (picture, 3)), "rows");
-  sea = any (all (abs (double (colours) - [140 191 242]) < 30, 2));
-  land = any (all (abs (double (colours) - [115 179 89]) < 30, 2));
-  if (size (picture, 1) < 200 || size (picture, 2) < 200 || ! sea || ! land)
-    error ("demo_picture: %s (%d-by-%d) does not show the sea and the land", file, rows (picture), columns (picture));
+  drawn = double (unique (reshape (picture, [], size (picture, 3)), "rows"));
+  shown = arrayfun (@(c) any (all (abs (drawn - colours(c, :)) < 30, 2)), 1:rows (colours));
+  if (size (picture, 1) < 200 || size (picture, 2) < 200 || ! all (shown))
+    error ("demo_picture: %s (%d-by-%d) does not show %s (%d of %d colours missing)", file, rows (picture),
+           columns (picture), what, nnz (! shown), rows (colours));
   endif
-  printf ("demo %s: a picture of %d by %d pixels with the sea and the land, in %s\n", name, columns (picture),
-          rows (picture), file);
+  printf ("demo %s: a picture of %d by %d pixels with %s, in %s\n", name, columns (picture), rows (picture),
+          what, file);
 endfunction

@@ -11,13 +11,17 @@ function errors_leave_memory_flat (calls, bound_mb)
   bad_set = {square, square, [0 0; 1 1]};
   bad_class = {square, int8(square)};
   ## Every module of zon (zon_modules), by its kind: a polygon set fails at its
-  ## third polygon or its second; a point test on its points' class or count.
+  ## third polygon or its second; a point test on its points' class or count;
+  ## a map at a bad polygon, its points or its grid's ys.
   failing = {};
   modules = zon_modules ();
   for f = fieldnames (modules)'
     call = @(varargin) feval (f{1}, varargin{:});
     if (strcmp (modules.(f{1}).kind, "points"))
       failing = [failing, {@() call(square, single([0 0])), @() call(square)}];
+    elseif (strcmp (modules.(f{1}).kind, "regions"))
+      failing = [failing, {@() call(bad_class, [0 0]), @() call({square}, single([0 0])), ...
+                           @() call({square}, 1, int8(1)), @() call(bad_set, 0, 0)}];
     else
       failing = [failing, {@() call(bad_set), @() call(bad_class)}];
     endif
