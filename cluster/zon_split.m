@@ -85,8 +85,8 @@ function n = zon_split(folder, name, varargin)
 %   job script runs the chunks in MATLAB too (ZON_MATLAB, matlab -batch),
 %   with zon's folder on MATLABPATH.
 %
-%   See also zon_chunk, zon_join, zonhit, zonmask, zonwhich, zonsurf, zonmid,
-%   zonturn.
+%   See also zon_chunk, zon_join, zonhit, zonmask, zonwhich, zonsurf,
+%   zonmid, zonturn.
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
