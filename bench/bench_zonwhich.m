@@ -6,8 +6,10 @@
 ## (python3-gdal, gdal_labels.py) for label grids, GEOS's prepared polygons
 ## per region on the points of its box (python3-shapely, geos_labels.py) for
 ## scattered points, and the m-code loop over the regions calling zonmask on
-## each region's box; against the floor, writing the output (zeros of its
-## class and size). Maps of jagged regions (white radial noise) spread over
+## each region's box; against two floors: writing the output in Octave
+## (zeros of its class and size), and what Octave itself spends for any
+## module that hands back such an output (fill_labels: it makes the double
+## output and fills it, and computes nothing). Maps of jagged regions (white radial noise) spread over
 ## a 360 by 180 box: 250 regions of 2000 vertices on an 18000 by 9000 grid,
 ## 3000 of 300 on 7200 by 3600, each with 1e7 scattered points; and one
 ## region against zonmask on the same input. Each time is the best of two;
@@ -69,8 +71,9 @@ function labels = zonmask_points_loop (regions, q)
   endfor
 endfunction
 
-printf ("%-22s %-11s | %8s | %8s %8s | %8s | %8s | %7s %7s %7s | %s\n", "map", "job", "zonwhich", "peer",
-        "(whole)", "zm loop", "floor", "peer/zw", "loop/zw", "zw/flr", "labels the peer differs on");
+printf ("%-22s %-11s | %8s | %8s %8s | %8s | %8s %8s | %7s %7s %7s %7s | %s\n", "map", "job", "zonwhich", "peer",
+        "(whole)", "zm loop", "zeros()", "module", "peer/zw", "loop/zw", "zw/zero", "zw/mod",
+        "labels the peer differs on");
 maps = {"250 x 2000 vertices", 25, 10, 2000, 18000, 9000; "3000 x 300 vertices", 60, 50, 300, 7200, 3600};
 for c = 1:rows (maps)
   [name, cols, rws, m, nx, ny] = maps{c, :};
@@ -81,6 +84,7 @@ for c = 1:rows (maps)
   ys = linspace (90, -90, ny)';
   t_zw = best_time (@() zonwhich (regions, xs, ys), 2);
   t_floor = best_time (@() zeros (ny, nx), 2);
+  t_module = best_time (@() fill_labels (regions, xs, ys), 2);
   t_loop = best_time (@() zonmask_grid_loop (regions, xs, ys), 2);
   labels = zonwhich (regions, xs, ys);
   differ = "-";
@@ -106,14 +110,16 @@ for c = 1:rows (maps)
     clear burnt;
   endif
   clear labels;
-  printf ("%-22s %-11s | %8.2f | %8s %8s | %8.2f | %8.2f | %7s %7.1f %7.1f | %s\n", name,
+  printf ("%-22s %-11s | %8.2f | %8s %8s | %8.2f | %8.2f %8.2f | %7s %7.1f %7.1f %7.1f | %s\n", name,
           sprintf ("%dx%d", nx, ny), 1e9 * t_zw / (nx * ny), peer, whole, 1e9 * t_loop / (nx * ny),
-          1e9 * t_floor / (nx * ny), ratio, t_loop / t_zw, t_zw / t_floor, differ);
+          1e9 * t_floor / (nx * ny), 1e9 * t_module / (nx * ny), ratio, t_loop / t_zw, t_zw / t_floor,
+          t_zw / t_module, differ);
   ## Scattered points.
   k = 1e7;
   q = [rand(k, 1) * 360 - 180, rand(k, 1) * 180 - 90];
   t_zw = best_time (@() zonwhich (regions, q), 2);
   t_floor = best_time (@() zeros (k, 1), 2);
+  t_module = best_time (@() fill_labels (regions, q), 2);
   t_loop = best_time (@() zonmask_points_loop (regions, q), 2);
   labels = zonwhich (regions, q);
   if (! isequal (zonmask_points_loop (regions, q), labels))
@@ -136,24 +142,32 @@ for c = 1:rows (maps)
     ratio = sprintf ("%7.1f", str2double (v{1}) / t_zw);
     differ = sprintf ("%d of %.3g (GEOS %s)", nnz (got != labels), k, v{2});
   endif
-  printf ("%-22s %-11s | %8.1f | %8s %8s | %8.1f | %8.2f | %7s %7.1f %7.1f | %s\n", name, "1e7 points",
-          1e9 * t_zw / k, peer, "", 1e9 * t_loop / k, 1e9 * t_floor / k, ratio, t_loop / t_zw, t_zw / t_floor,
-          differ);
+  printf ("%-22s %-11s | %8.1f | %8s %8s | %8.1f | %8.2f %8.2f | %7s %7.1f %7.1f %7.1f | %s\n", name,
+          "1e7 points", 1e9 * t_zw / k, peer, "", 1e9 * t_loop / k, 1e9 * t_floor / k, 1e9 * t_module / k, ratio,
+          t_loop / t_zw, t_zw / t_floor, t_zw / t_module, differ);
   clear q labels;
 endfor
 
-## One region: zonwhich against zonmask on the same ring, grid and points.
+## One region: zonwhich against zonmask on the same ring, grid and points,
+## each beside its own module floor (a double label, a logical flag).
 p = map_of (1, 1, 2000){1};
 xs = linspace (-180, 180, 6000);
 ys = linspace (90, -90, 3000)';
 q = [rand(1e7, 1) * 360 - 180, rand(1e7, 1) * 180 - 90];
+cells = numel (xs) * numel (ys);
 t_zw = best_time (@() zonwhich ({p}, xs, ys), 2);
 t_zm = best_time (@() zonmask (p, xs, ys), 2);
-printf ("one region of 2000 vertices, grid 6000x3000: zonwhich %.2f, zonmask %.2f ns a cell (%.2f times)\n",
-        1e9 * t_zw / numel (xs) / numel (ys), 1e9 * t_zm / numel (xs) / numel (ys), t_zw / t_zm);
+f_zw = best_time (@() fill_labels ({p}, xs, ys), 2);
+f_zm = best_time (@() fill_flags (p, xs, ys), 2);
+printf (["one region of 2000 vertices, grid 6000x3000: zonwhich %.2f (module floor %.2f), zonmask %.2f (%.2f) ns a ", ...
+         "cell: %.2f times, %.2f over the floors\n"], 1e9 * t_zw / cells, 1e9 * f_zw / cells, 1e9 * t_zm / cells,
+        1e9 * f_zm / cells, t_zw / t_zm, (t_zw - f_zw) / max (t_zm - f_zm, eps));
 t_zw = best_time (@() zonwhich ({p}, q), 2);
 t_zm = best_time (@() zonmask (p, q), 2);
-printf ("one region of 2000 vertices, 1e7 points: zonwhich %.1f, zonmask %.1f ns a point (%.2f times)\n",
-        1e9 * t_zw / 1e7, 1e9 * t_zm / 1e7, t_zw / t_zm);
+f_zw = best_time (@() fill_labels ({p}, q), 2);
+f_zm = best_time (@() fill_flags (p, q), 2);
+printf (["one region of 2000 vertices, 1e7 points: zonwhich %.1f (module floor %.1f), zonmask %.1f (%.1f) ns a ", ...
+         "point: %.2f times, %.2f over the floors\n"], 1e9 * t_zw / 1e7, 1e9 * f_zw / 1e7, 1e9 * t_zm / 1e7,
+        1e9 * f_zm / 1e7, t_zw / t_zm, (t_zw - f_zw) / max (t_zm - f_zm, eps));
 confirm_recursive_rmdir (false, "local");
 rmdir (tmp, "s");

@@ -150,7 +150,7 @@ double reach_of(double x_v, double x_j, double dy) {
 namespace {
 
 // Points a block at a time: this many at most.
-constexpr int block_points = 1 << 20;
+constexpr int block_points = 1 << 19;
 
 // Every point through in_polygon: where no working memory can be had.
 bool points_by_definition(const polygons& set, int k, const double* px, const double* py, double* idx,
@@ -353,10 +353,16 @@ struct point_work {
     block<double> cx, cy;  // a polygon's points
     block<int> at;         // their places among the block's, by cell
     block<unsigned char> flags;
-    bool make(int n, int most) {
+    bool make(const polygons& set, int most) {
         const auto m = static_cast<std::size_t>(most);
-        return boxes.take(static_cast<std::size_t>(n)) && in_cell.take(m) && cell_x.take(m) && cell_y.take(m) &&
-               label.take(m) && cx.take(m) && cy.take(m) && at.take(m) && flags.take(m);
+        if (!bands.make(set) || !boxes.take(static_cast<std::size_t>(set.n)) || !in_cell.take(m) || !cell_x.take(m) ||
+            !cell_y.take(m) || !label.take(m))
+            return false;
+        // Room to gather a polygon's points for zonmask's kernel, where some
+        // polygon's bins are not made.
+        bool all_made = true;
+        for (int p = 0; p < set.n; ++p) all_made = all_made && bands.made[static_cast<std::size_t>(p)] != 0;
+        return all_made || (cx.take(m) && cy.take(m) && at.take(m) && flags.take(m));
     }
     void clear() {
         bands.clear();
@@ -368,7 +374,7 @@ struct point_work {
 bool points_in_blocks(point_work& w, const polygons& set, int k, const double* px, const double* py, double* idx,
                       members* held) {
     const int most = std::min(k, block_points);
-    if (!w.make(set.n, most) || !w.bands.make(set)) return false;
+    if (!w.make(set, most)) return false;
     for (int p = 0; p < set.n; ++p) w.boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
     for (int b0 = 0; b0 < k; b0 += most) {
         const int nb = std::min(most, k - b0);

@@ -14,8 +14,8 @@
 // idx[i] = 1 + the first p with in_polygon(counts[p], vertices[p], px[i],
 // py[i]) == 1, or 0 where there is none, for i = 0 .. k - 1: zonhit's answers,
 // bit for bit (regions.cc says why). Its working memory is the polygons'
-// boxes and a block of points; where that memory cannot be had, each point is
-// taken through in_polygon itself.
+// boxes and edges in bins (O(vertices)) and a block of points; where that
+// memory cannot be had, each point is taken through in_polygon itself.
 ZON_KERNEL void which_region(int n, const int* counts, const double* const* vertices, int k, const double* px,
                              const double* py, double* idx);
 
