@@ -160,14 +160,14 @@ t_zm = best_time (@() zonmask (p, xs, ys), 2);
 f_zw = best_time (@() fill_labels ({p}, xs, ys), 2);
 f_zm = best_time (@() fill_flags (p, xs, ys), 2);
 printf (["one region of 2000 vertices, grid 6000x3000: zonwhich %.2f (module floor %.2f), zonmask %.2f (%.2f) ns a ", ...
-         "cell: %.2f times, %.2f over the floors\n"], 1e9 * t_zw / cells, 1e9 * f_zw / cells, 1e9 * t_zm / cells,
-        1e9 * f_zm / cells, t_zw / t_zm, (t_zw - f_zw) / max (t_zm - f_zm, eps));
+         "cell: %.2f times; over the floors %.2f and %.2f\n"], 1e9 * t_zw / cells, 1e9 * f_zw / cells,
+        1e9 * t_zm / cells, 1e9 * f_zm / cells, t_zw / t_zm, 1e9 * (t_zw - f_zw) / cells, 1e9 * (t_zm - f_zm) / cells);
 t_zw = best_time (@() zonwhich ({p}, q), 2);
 t_zm = best_time (@() zonmask (p, q), 2);
 f_zw = best_time (@() fill_labels ({p}, q), 2);
 f_zm = best_time (@() fill_flags (p, q), 2);
 printf (["one region of 2000 vertices, 1e7 points: zonwhich %.1f (module floor %.1f), zonmask %.1f (%.1f) ns a ", ...
-         "point: %.2f times, %.2f over the floors\n"], 1e9 * t_zw / 1e7, 1e9 * f_zw / 1e7, 1e9 * t_zm / 1e7,
-        1e9 * f_zm / 1e7, t_zw / t_zm, (t_zw - f_zw) / max (t_zm - f_zm, eps));
+         "point: %.2f times; over the floors %.1f and %.1f\n"], 1e9 * t_zw / 1e7, 1e9 * f_zw / 1e7, 1e9 * t_zm / 1e7,
+        1e9 * f_zm / 1e7, t_zw / t_zm, 1e9 * (t_zw - f_zw) / 1e7, 1e9 * (t_zm - f_zm) / 1e7);
 confirm_recursive_rmdir (false, "local");
 rmdir (tmp, "s");
