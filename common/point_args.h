@@ -1,10 +1,10 @@
 // Copyright (c) 2026 The zon developers
 // SPDX-License-Identifier: MIT
 
-// The checks the point modules share (zonhit, zonmask): a polygon M-by-2 of
-// real doubles, M >= 3, and points K-by-2 of real doubles; each check raises
-// its module's text, the shape before the class before the size, and nothing
-// past an array's data is read.
+// The checks the point modules share (zonhit, zonmask, zonwhich): a polygon
+// M-by-2 of real doubles, M >= 3, points K-by-2 of real doubles, and a grid's
+// axes; each check raises its module's text, the shape before the class
+// before the size, and nothing past an array's data is read.
 #pragma once
 
 #include "host.h"
@@ -47,6 +47,15 @@ inline xy_rows checked_points(const mxArray* points, const point_messages& msg) 
     if (!is_real_full_double(points)) fail(msg.points_class);
     if (mxGetM(points) > max_count) fail(msg.points_too_many);
     return {static_cast<int>(mxGetM(points)), static_cast<const double*>(mxGetData(points))};
+}
+
+// A grid's axis: a real double vector (one of its first two dimensions 1,
+// trailing ones folded in; or empty) of fewer than 2^31 values; its count.
+inline int vector_count(const mxArray* a, const char* not_a_vector, const char* too_long) {
+    if (!is_real_full_double(a) || (mxGetM(a) != 1 && mxGetN(a) != 1 && mxGetNumberOfElements(a) != 0))
+        fail(not_a_vector);
+    if (mxGetNumberOfElements(a) > max_count) fail(too_long);
+    return static_cast<int>(mxGetNumberOfElements(a));
 }
 
 }  // namespace zon

@@ -13,19 +13,6 @@
 
 #define ZONMASK_PREFIX "zonmask :  "
 
-namespace {
-
-// A real double vector (one of its first two dimensions 1, trailing ones
-// folded in; or empty) of fewer than 2^31 values: its count.
-int vector_count(const mxArray* a, const char* not_a_vector, const char* too_long) {
-    if (!zon::is_real_full_double(a) || (mxGetM(a) != 1 && mxGetN(a) != 1 && mxGetNumberOfElements(a) != 0))
-        zon::fail(not_a_vector);
-    if (mxGetNumberOfElements(a) > zon::max_count) zon::fail(too_long);
-    return static_cast<int>(mxGetNumberOfElements(a));
-}
-
-}  // namespace
-
 ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs < 2) zon::fail(ZONMASK_PREFIX "missing input argument(s).");
     if (nrhs > 3) zon::fail(ZONMASK_PREFIX "too many input arguments.");
@@ -46,9 +33,9 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
         return;
     }
 
-    const int nx = vector_count(prhs[1], ZONMASK_PREFIX "xs must be a real double vector.",
+    const int nx = zon::vector_count(prhs[1], ZONMASK_PREFIX "xs must be a real double vector.",
                                 ZONMASK_PREFIX "xs must have fewer than 2^31 values.");
-    const int ny = vector_count(prhs[2], ZONMASK_PREFIX "ys must be a real double vector.",
+    const int ny = zon::vector_count(prhs[2], ZONMASK_PREFIX "ys must be a real double vector.",
                                 ZONMASK_PREFIX "ys must have fewer than 2^31 values.");
     mxArray* out = zon::new_logical_matrix(ny, nx);
     plhs[0] = out;

@@ -26,14 +26,6 @@ constexpr zon::set_messages messages = {ZONWHICH_PREFIX "argument must be a cell
                                         ZONWHICH_PREFIX "polygon %d must have fewer than 2^30 vertices.",
                                         true};
 
-// A real double vector (one of its first two dimensions 1, trailing ones
-// folded in; or empty) of fewer than 2^31 values: its count.
-int vector_count(const mxArray* a, const char* not_a_vector, const char* too_long) {
-    if (!zon::is_real_full_double(a) || (mxGetM(a) != 1 && mxGetN(a) != 1 && mxGetNumberOfElements(a) != 0))
-        zon::fail(not_a_vector);
-    if (mxGetNumberOfElements(a) > zon::max_count) zon::fail(too_long);
-    return static_cast<int>(mxGetNumberOfElements(a));
-}
 
 [[noreturn]] void fail_freeing(zonwhich::members& held, const char* text) {
     held.clear();
@@ -57,9 +49,9 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     if (nrhs == 2) {
         points = zon::checked_points(prhs[1], point_texts);
     } else {
-        nx = vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
+        nx = zon::vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
                           ZONWHICH_PREFIX "xs must have fewer than 2^31 values.");
-        ny = vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
+        ny = zon::vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
                           ZONWHICH_PREFIX "ys must have fewer than 2^31 values.");
     }
 
