@@ -76,23 +76,32 @@ wait_done() {
 tasks_on() { cluster_in ctl squeue -h -r -j "$1" -w "$2" -t R -o %K 2>/dev/null | sort -n; }
 
 # node_killed OPTIONS...: n2 killed while an Octave of the zonhit-long array
-# starts on it (frozen the moment one appears, so that no task of n2 ends between
-# looking and killing); the chunks it took with it on stdout's last line.
+# runs on it (frozen the moment one appears, so that no task of n2 ends between
+# looking and killing); the chunks it took with it on stdout's last line. An
+# Octave seen as its task ended (on a fast or a loaded machine the look can
+# fall there) leaves nothing to lose: n2 then goes on, and the next is taken.
 octave_on_n2() { [ -n "$(cluster_command_in n2 octave-cli)" ]; }
 node_killed() {
-  local id lost="" t p
+  local id lost="" t p seen="" stopped try
   id=$(submit zonhit-long 1-12 "$@")
-  cluster_wait "n2 to start a task of job $id" 120 octave_on_n2
-  # Its Octave at once; then the rest, which takes a scan of every process.
-  for p in $(cluster_command_in n2 octave-cli); do kill -STOP "$p" 2>/dev/null || true; done
-  for p in $(cluster_processes_of n2); do kill -STOP "$p" 2>/dev/null || true; done
-  local seen
-  seen=$(cluster_in ctl squeue -h -r -j "$id" -o '%K %t %N' | tr '\n' ';')
-  for t in $(tasks_on "$id" n2); do
-    [ -e "$dir/zonhit-long/$(printf 'result_%05d.mat' "$t")" ] || lost="$lost $t"
+  for try in 1 2 3 4; do
+    cluster_wait "n2 to start a task of job $id" 120 octave_on_n2
+    # Its Octave at once; then the rest, which takes a scan of every process.
+    stopped=$(cluster_command_in n2 octave-cli)
+    for p in $stopped; do kill -STOP "$p" 2>/dev/null || true; done
+    for p in $(cluster_processes_of n2); do
+      kill -STOP "$p" 2>/dev/null || true
+      stopped="$stopped $p"
+    done
+    seen="$seen[look $try: $(cluster_in ctl squeue -h -r -j "$id" -o '%K %t %N' | tr '\n' ';')] "
+    for t in $(tasks_on "$id" n2); do
+      [ -e "$dir/zonhit-long/$(printf 'result_%05d.mat' "$t")" ] || lost="$lost $t"
+    done
+    [ -z "$lost" ] || break
+    for p in $stopped; do kill -CONT "$p" 2>/dev/null || true; done
   done
   cluster_kill_node n2
-  [ -n "$lost" ] || cluster_fail "n2 had finished its tasks when it was killed; nothing was lost (the queue then: $seen)"
+  [ -n "$lost" ] || cluster_fail "n2 had finished its tasks each time it was frozen; nothing was lost (the queue: $seen)"
   echo "killed n2 with the chunks$lost of job $id" >&2
   wait_done "$id"
   echo "$lost"
