@@ -53,6 +53,7 @@
 #include <cstdlib>
 
 #include "../zonhit/points.h"
+#include "binning.h"
 #include "block.h"
 
 namespace zonmask {
@@ -81,23 +82,9 @@ int bins_for(int count, double points) {
     return static_cast<int>(std::max(1.0, b));
 }
 
-// Heights into `count` bins, monotonic in y: y <= y' gives bin(y) <= bin(y').
-// Halves, so that the span of the finite heights cannot overflow.
-struct binning {
-    double lo;
-    double scale;
-    int count;
-    int of(double y) const {
-        const double t = (y * 0.5 - lo * 0.5) * scale;
-        if (!(t > 0)) return 0;
-        if (t >= count) return count - 1;
-        return static_cast<int>(t);
-    }
-};
-
 struct plan {
     int bands = 0;
-    binning bin{0, 0, 1};     // the heights' bins
+    binning bin;              // the heights' bins (binning.h: monotonic in y)
     block<int> band_of;       // each bin's band
     block<double> lo, hi;     // each band's own lowest and highest height
     block<int> start;         // band c holds start[c + 1] - start[c] heights
@@ -113,7 +100,7 @@ struct plan {
         band_of.take(0), lo.take(0), hi.take(0), start.take(0), ring_at.take(0), ring_n.take(0);
         rings.take(0);
         bands = most_kept = most_members = 0;
-        bin = {0, 0, 1};
+        bin = binning();
         kept = 0;
     }
 };
@@ -139,7 +126,7 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
     for (int i = 0; i < n; ++i)
         if (std::isfinite(h[i])) lo = std::min(lo, h[i]), hi = std::max(hi, h[i]);
     binning& bin = p.bin;
-    if (lo < hi) bin = {lo, bins / (hi * 0.5 - lo * 0.5), bins};
+    if (lo < hi) bin = binning::over(lo, hi, bins);
     const auto nbins = static_cast<std::size_t>(bin.count);
 
     // Count each bin's heights, with their own lowest and highest.

@@ -68,11 +68,13 @@
 
 #include "../zonhit/in_polygon.h"
 #include "../zonmask/bands.h"
+#include "../zonmask/binning.h"
 #include "../zonmask/block.h"
 #include "../zonmask/scanline.h"
 
 namespace zonwhich {
 
+using zonmask::binning;
 using zonmask::block;
 
 void members::add(std::uint64_t item, int polygon) {
@@ -100,6 +102,16 @@ void members::clear() {
     std::free(list);
     list = nullptr, count = room = 0, failed = false;
 }
+
+namespace {
+
+// What the box adds either side of its x (the bound (c) above, with room for
+// its own rounding): for x magnitudes |x_min| + |x_max| and the least |dy|.
+double widening(double x_magnitudes, double dy) {
+    return 0x1p-40 * x_magnitudes + (dy < HUGE_VAL ? 0x1p-1040 / dy : 0.0) + 0x1p-1040;
+}
+
+}  // namespace
 
 box box_of(int count, const double* vertices) {
     constexpr box all{true, 0, 0, 0, 0};
@@ -139,10 +151,6 @@ box box_of(int count, const double* vertices) {
     return {false, x_min - by, x_max + by, y_min, y_max};
 }
 
-double widening(double x_magnitudes, double dy) {
-    return 0x1p-40 * x_magnitudes + (dy < HUGE_VAL ? 0x1p-1040 / dy : 0.0) + 0x1p-1040;
-}
-
 double reach_of(double x_v, double x_j, double dy) {
     return std::max(x_v, x_j) + widening(std::fabs(x_v) + std::fabs(x_j), std::fabs(dy));
 }
@@ -151,6 +159,13 @@ namespace {
 
 // Points a block at a time: this many at most.
 constexpr int block_points = 1 << 19;
+
+// Each polygon's box, once a call.
+bool boxes_of(const polygons& set, block<box>& boxes) {
+    if (!boxes.take(static_cast<std::size_t>(set.n))) return false;
+    for (int p = 0; p < set.n; ++p) boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
+    return true;
+}
 
 // Every point through in_polygon: where no working memory can be had.
 bool points_by_definition(const polygons& set, int k, const double* px, const double* py, double* idx,
@@ -166,20 +181,6 @@ bool points_by_definition(const polygons& set, int k, const double* px, const do
     }
     return held == nullptr || !held->failed;
 }
-
-// Monotone bins of [lo, hi] (finite) in n parts: v <= w gives of(v) <= of(w).
-struct bins {
-    double lo = 0, scale = 0;
-    int n = 1;
-    void make(double a, double b, int parts) {
-        n = parts, lo = a, scale = a < b ? parts / (b * 0.5 - a * 0.5) : 0;
-    }
-    int of(double v) const {
-        const double t = (v * 0.5 - lo * 0.5) * scale;
-        if (!(t > 0)) return 0;
-        return t >= n - 1 ? n - 1 : static_cast<int>(t);
-    }
-};
 
 // A polygon's edges by height, made once for all its points: its heights in
 // bins (monotone, so an edge with lo <= y < hi lies in the bins from lo's to
@@ -199,7 +200,7 @@ using two_masks = decltype(two{} < two{});  // a lane of all ones where a compar
 // below; those of a polygon whose bins would hold too many edges each (a
 // comb) are not made, and its points go to zonmask's kernel.
 struct edge_bands {
-    block<bins> of;
+    block<binning> of;
     block<std::size_t> first;
     block<std::size_t> starts;
     block<double> lo, hi, dx, dy, xv, yv;  // an edge straddles lo <= y < hi; dx = x_j - x_v, dy = y_j - y_v
@@ -218,7 +219,8 @@ struct edge_bands {
     }
     static std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
 
-    bool make(const polygons& set) {
+    // The bins of the polygons of `set`, whose boxes are `boxes`.
+    bool make(const polygons& set, const box* boxes) {
         const auto n = static_cast<std::size_t>(set.n);
         if (!of.take(n) || !first.take(n + 1) || !made.take(n)) return false;
         std::size_t n_starts = 0, n_edges = 0;
@@ -229,20 +231,20 @@ struct edge_bands {
             double y0 = HUGE_VAL, y1 = -HUGE_VAL;
             for (int v = 0; v < m; ++v)
                 if (std::isfinite(vy[v])) y0 = std::min(y0, vy[v]), y1 = std::max(y1, vy[v]);
-            bins& b = of[static_cast<std::size_t>(p)];
+            binning& b = of[static_cast<std::size_t>(p)];
             std::size_t held = 0;
             for (int parts = std::max(1, std::min(m / 8, 1 << 16));; parts = std::max(1, parts / 4)) {
-                b.make(y0 < y1 ? y0 : 0, y0 < y1 ? y1 : 0, parts);
+                b = binning::over(y0, y1, parts);
                 held = 0;
                 for (int v = 0, j = m - 1; v < m; j = v++)
                     if (!never_counts(vx, vy, v, j))
                         held += static_cast<std::size_t>(b.of(std::max(vy[v], vy[j])) - b.of(std::min(vy[v], vy[j])) + 1);
                 if (held <= most_held(m) || parts == 1) break;
             }
-            const bool pays = m >= 8 && held <= most_per_bin * static_cast<std::size_t>(b.n);
+            const bool pays = m >= 8 && held <= most_per_bin * static_cast<std::size_t>(b.count);
             made[static_cast<std::size_t>(p)] = pays;
             first[static_cast<std::size_t>(p)] = n_starts;
-            if (pays) n_starts += static_cast<std::size_t>(b.n) + 1, n_edges += held + 3 * static_cast<std::size_t>(b.n);
+            if (pays) n_starts += static_cast<std::size_t>(b.count) + 1, n_edges += held + 3 * static_cast<std::size_t>(b.count);
         }
         first[n] = n_starts;
         if (!starts.take(n_starts) || !lo.take(n_edges) || !hi.take(n_edges) || !dx.take(n_edges) ||
@@ -259,10 +261,10 @@ struct edge_bands {
             const int m = set.counts[p];
             const double* vx = set.vertices[p];
             const double* vy = vx + m;
-            const bins& b = of[static_cast<std::size_t>(p)];
+            const binning& b = of[static_cast<std::size_t>(p)];
             std::size_t* start = &starts[first[static_cast<std::size_t>(p)]];
-            const auto nb = static_cast<std::size_t>(b.n);
-            const box x_box = box_of(m, vx);  // where it has none, every edge reaches every x
+            const auto nb = static_cast<std::size_t>(b.count);
+            const bool boxed = !boxes[p].all;  // where it has no box, every edge reaches every x
             for (std::size_t c = 0; c <= nb; ++c) start[c] = 0;
             for (int v = 0, j = m - 1; v < m; j = v++) {
                 if (never_counts(vx, vy, v, j)) continue;
@@ -285,7 +287,7 @@ struct edge_bands {
             for (int v = 0, j = m - 1; v < m; j = v++)
                 if (!never_counts(vx, vy, v, j))
                     order[static_cast<std::size_t>(n_order++)] = {
-                        x_box.all ? HUGE_VAL : reach_of(vx[v], vx[j], vy[j] - vy[v]), v};
+                        boxed ? reach_of(vx[v], vx[j], vy[j] - vy[v]) : HUGE_VAL, v};
             std::sort(order.data(), order.data() + n_order,
                       [](const by_reach& a, const by_reach& z) { return a.reach > z.reach; });
             for (int k = 0; k < n_order; ++k) {
@@ -355,7 +357,7 @@ struct point_work {
     block<unsigned char> flags;
     bool make(const polygons& set, int most) {
         const auto m = static_cast<std::size_t>(most);
-        if (!bands.make(set) || !boxes.take(static_cast<std::size_t>(set.n)) || !in_cell.take(m) || !cell_x.take(m) ||
+        if (!boxes_of(set, boxes) || !bands.make(set, boxes.data()) || !in_cell.take(m) || !cell_x.take(m) ||
             !cell_y.take(m) || !label.take(m))
             return false;
         // Room to gather a polygon's points for zonmask's kernel, where some
@@ -375,7 +377,6 @@ bool points_in_blocks(point_work& w, const polygons& set, int k, const double* p
                       members* held) {
     const int most = std::min(k, block_points);
     if (!w.make(set, most)) return false;
-    for (int p = 0; p < set.n; ++p) w.boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
     for (int b0 = 0; b0 < k; b0 += most) {
         const int nb = std::min(most, k - b0);
         const double* bx = px + b0;
@@ -389,8 +390,7 @@ bool points_in_blocks(point_work& w, const polygons& set, int k, const double* p
                 x0 = std::min(x0, bx[i]), x1 = std::max(x1, bx[i]), y0 = std::min(y0, by[i]), y1 = std::max(y1, by[i]);
             }
         const int side = std::max(1, static_cast<int>(std::sqrt(finite / 8.0)));
-        bins gx, gy;
-        gx.make(x0, x1, side), gy.make(y0, y1, side);
+        const binning gx = binning::over(x0, x1, side), gy = binning::over(y0, y1, side);
         const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
         if (!w.cell_start.take(cells + 1)) return false;
         int* start = w.cell_start.data();
@@ -541,8 +541,7 @@ void write_block(const grid_work& w, const double* labels, int g, int j0, std::s
 
 bool grid_by_boxes(grid_work& w, const polygons& set, int nx, const double* xs, int ny, const double* ys,
                    double* idx, members* held) {
-    if (!w.cols.make(nx, xs) || !w.rows.make(ny, ys) || !w.boxes.take(static_cast<std::size_t>(set.n))) return false;
-    for (int p = 0; p < set.n; ++p) w.boxes[static_cast<std::size_t>(p)] = box_of(set.counts[p], set.vertices[p]);
+    if (!w.cols.make(nx, xs) || !w.rows.make(ny, ys) || !boxes_of(set, w.boxes)) return false;
     const int nv = w.cols.n;
     if (nv == 0 || w.rows.n == 0) return true;
     const auto width = static_cast<std::size_t>(nv);

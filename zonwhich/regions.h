@@ -65,9 +65,6 @@ struct box {
 };
 box box_of(int count, const double* vertices);
 
-// What the box adds either side of its x (regions.cc's bound (c), with room
-// for its own rounding): for x magnitudes |x_min| + |x_max| and the least |dy|.
-double widening(double x_magnitudes, double dy);
 // Past this x no crossing of the whole edge (x_v, .) -> (x_j, .) of height
 // difference dy lies, where its coordinates are at most 2^500: the larger x,
 // widened for its own magnitudes and |dy|. The bins of a boxed polygon test
