@@ -34,9 +34,9 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     }
 
     const int nx = zon::vector_count(prhs[1], ZONMASK_PREFIX "xs must be a real double vector.",
-                                ZONMASK_PREFIX "xs must have fewer than 2^31 values.");
+                                     ZONMASK_PREFIX "xs must have fewer than 2^31 values.");
     const int ny = zon::vector_count(prhs[2], ZONMASK_PREFIX "ys must be a real double vector.",
-                                ZONMASK_PREFIX "ys must have fewer than 2^31 values.");
+                                     ZONMASK_PREFIX "ys must have fewer than 2^31 values.");
     mxArray* out = zon::new_logical_matrix(ny, nx);
     plhs[0] = out;
     zonmask::grid(m, vertices, nx, static_cast<const double*>(mxGetData(prhs[1])), ny,

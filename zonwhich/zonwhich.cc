@@ -8,7 +8,8 @@
 // of a polygon holding a point, one per row.
 //
 // Check, then allocate, then compute: every check comes before an output is
-// made, and the working memory is freed before any error is raised.
+// made; the polygons' table, made while their checks run, is the host's, and
+// the working memory of ours is freed before any error is raised.
 #include "point_args.h"
 #include "polygon_set.h"
 #include "regions.h"
@@ -39,27 +40,10 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     if (nrhs > 3) zon::fail(ZONWHICH_PREFIX "too many input arguments.");
     if (nlhs > 2) zon::fail(ZONWHICH_PREFIX "too many output arguments.");
 
+    // The polygons' vertex counts and vertices, checked, in an array of the
+    // host's, which the host frees however the call ends: 16 bytes a polygon
+    // hold a count (4) and a pointer (8).
     const int n = zon::checked_set_count(nrhs, prhs, messages);
-    for (int i = 0; i < n; ++i) zon::checked_element(prhs[0], i, messages, zon::vertex_check::rows);
-
-    constexpr zon::point_messages point_texts =
-        ZON_POINT_MESSAGES(ZONWHICH_PREFIX, ZONWHICH_PREFIX "points array has wrong layout.");
-    zon::xy_rows points{0, nullptr};
-    int nx = 0, ny = 0;
-    if (nrhs == 2) {
-        points = zon::checked_points(prhs[1], point_texts);
-    } else {
-        nx = zon::vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
-                          ZONWHICH_PREFIX "xs must have fewer than 2^31 values.");
-        ny = zon::vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
-                          ZONWHICH_PREFIX "ys must have fewer than 2^31 values.");
-    }
-
-    mxArray* idx = nrhs == 2 ? zon::new_double_matrix(points.count, 1) : zon::new_double_matrix(ny, nx);
-    plhs[0] = idx;
-    // The polygons' vertex counts and vertices, in an array of the host's,
-    // which the host frees however the call ends: 16 bytes a polygon hold a
-    // count (4) and a pointer (8).
     static_assert(sizeof(int) + sizeof(const double*) <= 2 * sizeof(double), "a polygon's entry fits two doubles");
     mxArray* table = zon::new_double_matrix(n, 2);
     auto* vertices = static_cast<const double**>(mxGetData(table));
@@ -69,6 +53,22 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
         counts[i] = e.xy == nullptr ? 0 : e.rows;
         vertices[i] = e.xy;
     }
+
+    constexpr zon::point_messages point_texts =
+        ZON_POINT_MESSAGES(ZONWHICH_PREFIX, ZONWHICH_PREFIX "points array has wrong layout.");
+    zon::xy_rows points{0, nullptr};
+    int nx = 0, ny = 0;
+    if (nrhs == 2) {
+        points = zon::checked_points(prhs[1], point_texts);
+    } else {
+        nx = zon::vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
+                               ZONWHICH_PREFIX "xs must have fewer than 2^31 values.");
+        ny = zon::vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
+                               ZONWHICH_PREFIX "ys must have fewer than 2^31 values.");
+    }
+
+    mxArray* idx = nrhs == 2 ? zon::new_double_matrix(points.count, 1) : zon::new_double_matrix(ny, nx);
+    plhs[0] = idx;
     zonwhich::members held;
     const zonwhich::polygons polygons{n, counts, vertices};
     zonwhich::members* want = nlhs == 2 ? &held : nullptr;
@@ -81,8 +81,8 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
     if (!whole) fail_freeing(held, ZONWHICH_PREFIX "out of memory.");
     if (held.count > zon::max_count) fail_freeing(held, ZONWHICH_PREFIX "members must have fewer than 2^31 rows.");
     if (nlhs < 2) return;
-    // (What the host's own allocation of this output cannot have, were it to
-    // fail, is the one thing such a failure would leave: the pairs.)
+    // Were the host unable to make this output, the pairs' memory is what
+    // its failure would leave: the one allocation of ours still held.
     const int pairs = static_cast<int>(held.count);
     mxArray* out = zon::new_double_matrix(pairs, 2);
     plhs[1] = out;
