@@ -12,52 +12,24 @@ prints the best of REPS timings, in seconds, of the burn alone and of the
 whole way to an array, and GDAL's version; writes the labels, row by row,
 to LABELS.bin where given."""
 import sys
-import time
 
 import numpy as np
 from osgeo import gdal, ogr
 
-gdal.UseExceptions()
-gdal.PushErrorHandler("CPLQuietErrorHandler")  # no spatial reference: none is needed
-raw = np.fromfile(sys.argv[1], dtype=np.int64)
-n = int(raw[0])
-counts = raw[1:1 + n]
-coords = np.fromfile(sys.argv[1], dtype=np.float64)[1 + n:]
-x0, dx, nx, y0, dy, ny = (float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]),
-                          float(sys.argv[5]), float(sys.argv[6]), int(sys.argv[7]))
-reps = int(sys.argv[8])
+from gdal_burn import best_burn, grid_args, polygon_of
+from rings_file import read_rings
+
+rings = read_rings(sys.argv[1])
+grid = grid_args(sys.argv[2:9])
 source = ogr.GetDriverByName("Memory").CreateDataSource("rings")
 layer = source.CreateLayer("rings", geom_type=ogr.wkbPolygon)
 layer.CreateField(ogr.FieldDefn("id", ogr.OFTInteger))
-rings = []
-at = 0
-for c in counts:
-    c = int(c)
-    rings.append((coords[at:at + c], coords[at + c:at + 2 * c]))
-    at += 2 * c
-for index in range(n - 1, -1, -1):
-    ring = ogr.Geometry(ogr.wkbLinearRing)
-    for x, y in zip(*rings[index]):
-        ring.AddPoint_2D(float(x), float(y))
-    ring.CloseRings()
-    polygon = ogr.Geometry(ogr.wkbPolygon)
-    polygon.AddGeometry(ring)
+for index in range(len(rings) - 1, -1, -1):
     feature = ogr.Feature(layer.GetLayerDefn())
     feature.SetField("id", index + 1)
-    feature.SetGeometry(polygon)
+    feature.SetGeometry(polygon_of(*rings[index]))
     layer.CreateFeature(feature)
-best = whole = float("inf")
-for _ in range(reps):
-    start = time.perf_counter()
-    raster = gdal.GetDriverByName("MEM").Create("", nx, ny, 1, gdal.GDT_Int32)
-    raster.SetGeoTransform((x0 - dx / 2, dx, 0, y0 - dy / 2, 0, dy))
-    burn = time.perf_counter()
-    gdal.RasterizeLayer(raster, [1], layer, options=["ATTRIBUTE=id"])
-    burnt = time.perf_counter()
-    labels = raster.GetRasterBand(1).ReadAsArray()
-    end = time.perf_counter()
-    best, whole = min(best, burnt - burn), min(whole, end - start)
-    raster = None
+best, whole, labels = best_burn(layer, grid, gdal.GDT_Int32, options=["ATTRIBUTE=id"])
 if len(sys.argv) > 9:
     labels.astype(np.int32).tofile(sys.argv[9])
 print(best, whole, gdal.__version__)

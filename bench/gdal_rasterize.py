@@ -11,40 +11,20 @@ whole way to a mask in an array (the raster made, burnt and read as a numpy
 array), the count of cells burnt, and GDAL's version; writes the mask, row
 by row, to MASK.bin where given."""
 import sys
-import time
 
 import numpy as np
 from osgeo import gdal, ogr
 
-gdal.UseExceptions()
-gdal.PushErrorHandler("CPLQuietErrorHandler")  # no spatial reference: none is needed
+from gdal_burn import best_burn, grid_args, polygon_of
+
 ring_xy = np.fromfile(sys.argv[1], dtype=np.float64).reshape(2, -1)
-x0, dx, nx, y0, dy, ny = (float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]),
-                          float(sys.argv[5]), float(sys.argv[6]), int(sys.argv[7]))
-reps = int(sys.argv[8])
-ring = ogr.Geometry(ogr.wkbLinearRing)
-for x, y in zip(ring_xy[0], ring_xy[1]):
-    ring.AddPoint_2D(float(x), float(y))
-ring.CloseRings()
-polygon = ogr.Geometry(ogr.wkbPolygon)
-polygon.AddGeometry(ring)
+grid = grid_args(sys.argv[2:9])
 source = ogr.GetDriverByName("Memory").CreateDataSource("ring")
 layer = source.CreateLayer("ring", geom_type=ogr.wkbPolygon)
 feature = ogr.Feature(layer.GetLayerDefn())
-feature.SetGeometry(polygon)
+feature.SetGeometry(polygon_of(ring_xy[0], ring_xy[1]))
 layer.CreateFeature(feature)
-best = whole = float("inf")
-for _ in range(reps):
-    start = time.perf_counter()
-    raster = gdal.GetDriverByName("MEM").Create("", nx, ny, 1, gdal.GDT_Byte)
-    raster.SetGeoTransform((x0 - dx / 2, dx, 0, y0 - dy / 2, 0, dy))
-    burn = time.perf_counter()
-    gdal.RasterizeLayer(raster, [1], layer, burn_values=[1])
-    burnt = time.perf_counter()
-    mask = raster.GetRasterBand(1).ReadAsArray()
-    end = time.perf_counter()
-    best, whole = min(best, burnt - burn), min(whole, end - start)
-    raster = None
+best, whole, mask = best_burn(layer, grid, gdal.GDT_Byte, burn_values=[1])
 if len(sys.argv) > 9:
     mask.tofile(sys.argv[9])
 print(best, whole, int(mask.sum(dtype=np.int64)), gdal.__version__)

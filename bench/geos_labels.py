@@ -15,17 +15,11 @@ import numpy as np
 from shapely import geos, vectorized
 from shapely.geometry import Polygon
 
-raw = np.fromfile(sys.argv[1], dtype=np.int64)
-n = int(raw[0])
-counts = raw[1:1 + n]
-coords = np.fromfile(sys.argv[1], dtype=np.float64)[1 + n:]
+from rings_file import read_rings
+
 pts = np.fromfile(sys.argv[2], dtype=np.float64).reshape(2, -1)
 polygons, boxes = [], []
-at = 0
-for c in counts:
-    c = int(c)
-    x, y = coords[at:at + c], coords[at + c:at + 2 * c]
-    at += 2 * c
+for x, y in read_rings(sys.argv[1]):
     polygons.append(Polygon(np.column_stack((x, y))))
     boxes.append((x.min(), x.max(), y.min(), y.max()))
 best = float("inf")
