@@ -11,20 +11,24 @@ function n = zon_split(folder, name, varargin)
 %   another, without reading them: each chunk names a file and a run of at
 %   most ROWS of its rows, which the machine that runs it reads itself. A
 %   file whose name ends in .mat is a MAT-file whose variable points is a
-%   real double K-by-2 array (saved with '-v6', the chunk reads its rows
-%   alone; compressed, '-v7', each chunk loads it whole); any other is raw:
-%   K points of two doubles each (IEEE, little-endian), x then y, one point
+%   real double K-by-2 array saved with '-v6' (uncompressed: its rows are
+%   read where they lie; a compressed one is refused, as it would have to
+%   be loaded, and loading a MAT-file can run code); any other is raw: K
+%   points of two doubles each (IEEE, little-endian), x then y, one point
 %   after another, as fwrite(fid, points.', 'double') writes them. A file
 %   must not change between the split and the last chunk's run: a chunk
 %   whose file differs from what it was at the split (its size, inode, or
-%   times of modification or status change) fails, naming the file, and
-%   gives no result; split the job again.
+%   times of modification or status change) fails, naming it, and gives no
+%   result; split the job again.
 %
 %   N = ZON_SPLIT(FOLDER, 'zonmask', POLYGON, XS, YS, ROWS) writes the grid
 %   zonmask(POLYGON, XS, YS) as N chunks of at most ROWS of its rows (of
 %   YS), each holding the polygon, XS and its run of YS, and no points
 %   (zonmask visits only the edges that reach a chunk's rows); the same for
-%   the label grid zonwhich(POLYGONS, XS, YS).
+%   the label grid zonwhich(POLYGONS, XS, YS). It also makes the grid's
+%   result file, FOLDER/grid.bin, of its whole size (allocated where the
+%   filesystem can: a full disk fails here), into which each chunk writes
+%   its rows where they lie (ZON_JOIN's layout: row after row).
 %
 %   N = ZON_SPLIT(FOLDER, NAME, POLYGONS, COUNT), NAME a function of a
 %   polygon set such as 'zonsurf', 'zonmid' or 'zonturn', writes
@@ -32,37 +36,26 @@ function n = zon_split(folder, name, varargin)
 %   cells' linear order. Every function of zon is one or the other (help
 %   zon lists them); NAME is none but those.
 %
-%   FOLDER is made if it does not exist and must not hold any file of a
-%   job (job.mat, chunk_*, result_*, error_*, tmp_*); put it on a
-%   filesystem that every machine of the cluster sees, as the files of
-%   points. The files are MAT-files that Octave and MATLAB both read:
-%   job.mat, and chunk_00001.mat to chunk_N.mat, uncompressed (MAT v6),
-%   which costs about what writing their bytes costs. A MAT v6 variable
-%   holds less than 2^31 bytes, so ZON_SPLIT makes chunks smaller where ROWS
-%   would pass that (at most 134 million points, or 2^31 grid points, a
-%   chunk); a chunk of polygons that passes it is saved compressed (MAT
-%   v7). Each file is read back before it is renamed into place, so a full
-%   disk is an error, never a partial job. Run chunk I on any machine with
-%   ZON_CHUNK(FOLDER, I), for instance as element I of a Slurm job array
-%   (zon_job.sh, beside this file: called with no output, ZON_SPLIT prints
-%   the command, quoted for a POSIX shell), then ZON_JOIN(FOLDER) gives what
-%   the one call gives (or writes it to a file). Inputs the function would
-%   refuse are not checked here: each chunk then ends with the function's
-%   own error, which ZON_JOIN reports.
-%
-%   To write the files yourself: job.mat holds id (a text that no other
-%   job has: ZON_SPLIT draws 32 random hex digits), name (the function's
-%   name, one of zon's), count (N), sizes (1-by-N: the points, polygons or
-%   grid rows of each chunk) and shape ([] but where the result takes the
-%   cells' shape, as zonsurf's, or a grid's: the result's rows and
-%   columns), and for a grid form ('grid'). Each chunk_0000I.mat holds id
-%   (the job's), index (I), name and args (the function's inputs for that
-%   chunk, in order: {POLYGON, POINTS} with sizes(I) rows of POINTS,
-%   {POLYGON, XS, YS} with sizes(I) values of YS, or {POLYGONS} with
-%   sizes(I) cells; ZON_SPLIT itself writes {POLYGON} and the points as a
-%   variable points of their own, which saves and loads faster). ZON_CHUNK
-%   and ZON_JOIN use no file whose id is not the job's, and call no
-%   function but zon's.
+%   FOLDER (taken literally: no wildcards) is made if it does not exist and
+%   must not hold any file of a job (job.zon, chunk_*, result_*, error_*,
+%   run_*, tmp_*, grid.bin); put it on a filesystem that every machine of
+%   the cluster sees, as the files of points, where no one but you (or
+%   your group) can write. The files are of zon's own form, which
+%   ZON_CHUNK and ZON_JOIN read as data with fread alone, checking the
+%   job's identity, each variable's class and every value's checksum (a
+%   MAT-file could make load run code): job.zon, and chunk_00001.zon to
+%   chunk_N.zon. Each file is read back before it is renamed into place,
+%   so a full disk is an error, never a partial job. Inputs of a class the
+%   files do not hold (other than real double arrays and cell arrays of
+%   them) meet the function's own error here. Run chunk I on any machine
+%   with ZON_CHUNK(FOLDER, I), for instance as element I of a Slurm job
+%   array (zon_job.sh, beside this file: called with no output, ZON_SPLIT
+%   prints the command, quoted for a POSIX shell, and more than one where
+%   there are more chunks than the cluster's MaxArraySize lets an array
+%   have), then ZON_JOIN(FOLDER) gives what the one call gives (or writes
+%   it to a file). Other inputs the function would refuse are not checked
+%   here: each chunk then ends with the function's own error, which
+%   ZON_JOIN reports.
 %
 %   Example:
 %     folder = tempname();
@@ -122,20 +115,20 @@ if ~ischar(folder) || size(folder, 1) ~= 1
   error('zon_split: FOLDER must be a text');
 end
 
-% What each chunk holds: its inputs (for files, all but the points, which
-% the chunk names instead), and its items.
+% What the chunks hold: a job's file holds real, full double arrays, text
+% and cell arrays of such; inputs of other classes meet the function's own
+% error here, at once, rather than in every chunk.
+representable(name, varargin(1:end - 1), form);
 shape = [];
 switch form
   case 'points'
     [polygon, items] = varargin{1:2};
-    per_chunk = min(per_chunk, points_fit(polygon));
     total = size(items, 1);
     count = max(1, ceil(total / per_chunk));
   case 'grid'
     [polygon, xs, ys] = varargin{1:3};
-    rows = isa(ys, 'double') && isreal(ys) && ~issparse(ys) && (isvector(ys) || isempty(ys));
+    rows = isvector(ys) || isempty(ys);
     total = rows * numel(ys);
-    per_chunk = min(per_chunk, max(1, floor(zon_v6_bytes() / max(1, numel(xs)))));
     count = max(1, ceil(total / per_chunk));
     shape = [total, numel(xs)];
   case 'files'
@@ -144,7 +137,6 @@ switch form
     if ~iscellstr(files) || isempty(files)
       error('zon_split: the files of points must be a cell array of their names');
     end
-    per_chunk = min(per_chunk, points_fit(polygon));
     tiles = cell(1, numel(files));
     firsts = {};
     of_tile = {};
@@ -159,13 +151,10 @@ switch form
     count = numel(firsts);
   otherwise  % polygon sets
     items = varargin{1};
-    if iscell(items)
-      total = numel(items);
-    else
-      total = 0;  % not a polygon set: one chunk, which meets the function's own error
-    end
+    total = numel(items);
     count = max(1, ceil(total / per_chunk));
 end
+folder = absolute(folder);
 if exist(folder, 'dir')
   found = zon_job_files(folder);
   if ~isempty(found)
@@ -178,60 +167,122 @@ end
 
 id = zon_job_id();
 sizes = zeros(1, count);
+grid_stamp = '';
+if strcmp(form, 'grid')
+  grid_stamp = make_grid_file(folder, shape, kind);
+end
 for index = 1:count
-  chunk = struct('id', id, 'index', index, 'name', name);
+  chunk = struct('name', name);
   if strcmp(form, 'files')
     tile = tiles{of_tile(index)};
     first = firsts(index);
     sizes(index) = min(per_chunk, tile.rows - first + 1);
-    chunk.args = {polygon};
-    chunk.tile = tile;
+    chunk.polygon = polygon;
+    chunk.tile_file = tile.file;
+    chunk.tile_format = tile.format;
+    chunk.tile_rows = tile.rows;
+    chunk.tile_offset = tile.offset;
+    chunk.tile_stamp = tile.stamp;
     chunk.first = first;
   else
     first = (index - 1) * per_chunk + 1;
     last = min(index * per_chunk, total);
     sizes(index) = max(0, last - first + 1);
     switch form
-      case 'points'  % the points a variable of their own: a cell costs save three times their bytes
-        chunk.args = {polygon};
+      case 'points'
+        chunk.polygon = polygon;
         chunk.points = items(first:last, :);
       case 'grid'
-        run = ys;
-        if rows
-          run = ys(first:last);
-        end
-        chunk.args = {polygon, xs, run};
+        chunk.polygon = polygon;
+        chunk.xs = xs;
+        chunk.ys = ys(first:last);
       otherwise
-        if total > 0
-          chunk.args = {items(first:last)};
-        else
-          chunk.args = {items};
-        end
+        chunk.polygons = items(first:last);
     end
   end
-  write(folder, sprintf('chunk_%05d.mat', index), chunk);
+  write(folder, sprintf('chunk_%05d.zon', index), 'chunk', id, index, chunk);
 end
 % The result's shape, where it is the cells': their rows by the rest.
-if strcmp(kind.join, 'cells') && iscell(items) && total > 0
+if strcmp(kind.join, 'cells') && total > 0
   shape = [size(items, 1), total / size(items, 1)];
 end
-job = struct('id', id, 'name', name, 'count', count, 'sizes', sizes, 'shape', shape);
-if strcmp(form, 'grid')
-  job.form = 'grid';
-end
-write(folder, 'job.mat', job);
+job = struct('name', name, 'count', count, 'sizes', sizes, 'shape', shape, 'form', form, 'grid', grid_stamp);
+write(folder, 'job.zon', 'job', id, 0, job);
 if nargout == 0
-  fprintf('%d chunks in %s; on a Slurm cluster: %s\n', count, folder, ...
-          zon_sbatch_line(sprintf('1-%d', count), folder));
+  lines = zon_sbatch_line(1:count, folder);
+  fprintf('%d chunks in %s; on a Slurm cluster: %s\n', count, folder, lines{1});
+  for k = 2:numel(lines)
+    fprintf('  and, as the cluster takes at most %d tasks an array: %s\n', zon_array_size() - 1, lines{k});
+  end
 else
   n = count;
 end
 end
 
-% The most points a chunk takes with POLYGON, in MAT v6 (16 bytes a point).
-function rows = points_fit(polygon)
-held = whos('polygon');
-rows = max(1, floor((zon_v6_bytes() - held.bytes) / 16));
+% Inputs of a class a job's file cannot hold (zon_data_write): the call
+% itself says what is wrong with them, as its error, raised here; where
+% the call takes them after all, zon_split refuses them.
+function representable(name, inputs, form)
+double_array = @(a) isa(a, 'double') && isreal(a) && ~issparse(a);
+polygons = @(c) iscell(c) && all(cellfun('isclass', c(:), 'double')) && all(cellfun('isreal', c(:))) && ...
+                ~any(cellfun('issparse', c(:)));
+if strcmp(form, 'files')
+  ok = double_array(inputs{1}) || polygons(inputs{1});
+  inputs{2} = zeros(0, 2);
+elseif strcmp(form, 'polygons')
+  ok = polygons(inputs{1});
+else
+  ok = (double_array(inputs{1}) || polygons(inputs{1})) && all(cellfun(double_array, inputs(2:end)));
+end
+if ok
+  return
+end
+try
+  feval(name, inputs{:});
+catch err
+  error('zon_split: %s', err.message);
+end
+error('zon_split: the inputs of %s must be real double arrays (or cell arrays of them)', name);
+end
+
+% The grid's result file, sized for the whole grid (its bytes allocated
+% where the filesystem can, so that a full disk shows here, not in the
+% tasks), which each task writes its rows into; its identity (size and
+% inode).
+function stamp = make_grid_file(folder, shape, kind)
+file = fullfile(folder, 'grid.bin');
+bytes = prod(shape) * (1 + 7 * strcmp(kind.class, 'double'));
+fid = fopen(file, 'w');
+if fid < 0
+  error('zon_split: cannot make %s', file);
+end
+fclose(fid);
+problem = '';
+if bytes > 0 && isunix()
+  [status, text] = system(sprintf('fallocate -l %d -- %s 2>&1', bytes, zon_shell_quote(file)));
+  if status ~= 0 && isempty(regexpi(text, 'not supported', 'once'))
+    problem = strtrim(text);
+  end
+end
+if isempty(problem) && bytes > 0
+  fid = fopen(file, 'r+');  % where fallocate is not had: a sparse file of that size
+  ok = fid >= 0 && fseek(fid, bytes - 1, 'bof') == 0 && fwrite(fid, 0, 'uint8') == 1;
+  if fid >= 0
+    ok = fclose(fid) == 0 && ok;
+  end
+  if ~ok
+    problem = 'a write failed (is the disk full?)';
+  end
+end
+words = strsplit(zon_file_stamp(file), ' ');
+if isempty(problem) && (numel(words) < 2 || str2double(words{1}) ~= bytes)
+  problem = 'it is not of its size after it was made (is the disk full?)';
+end
+if ~isempty(problem)
+  zon_remove(file);
+  error('zon_split: cannot make %s of %d bytes: %s; nothing of the job is left there', file, bytes, problem);
+end
+stamp = strjoin(words(1:2), ' ');
 end
 
 % NAME as a path that means the same file on any machine, whatever its
@@ -243,12 +294,12 @@ end
 end
 
 % A file of the job, whole; where it cannot be, nothing of the job is left.
-function write(folder, name, data)
-problem = zon_save_checked(fullfile(folder, name), data);
+function write(folder, name, what, id, index, data)
+problem = zon_data_write(fullfile(folder, name), what, id, index, data);
 if ~isempty(problem)
   written = zon_job_files(folder);
   for k = 1:numel(written)
-    delete(fullfile(folder, written{k}));
+    zon_remove(fullfile(folder, written{k}));
   end
   error('zon_split: cannot write %s in %s: %s; nothing of the job is left there', name, folder, problem);
 end
@@ -308,18 +359,49 @@ end
 %!error <NAME must be one of> zon_split (tempname (), "polyarea", {}, 1)
 %!error <chunk size must be a whole number> zon_split (tempname (), "zonsurf", {[0 0; 1 0; 1 1]}, 0.5)
 %!test
-%! ## A folder that holds any file of a job is refused, job.mat or not.
+%! ## A folder that holds any file of a job is refused, job.zon or not.
 %! folder = tempname ();
 %! zon_split (folder, "zonsurf", {[0 0; 1 0; 1 1]}, 1);
 %! zon_chunk (folder, 1);
-%! for name = {"job.mat", "chunk_00001.mat", "result_00001.mat"}
+%! for name = {"job.zon", "chunk_00001.zon", "result_00001.zon"}
 %!   fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", ["already holds files of a job .*" name{1}]);
-%!   delete (fullfile (folder, name{1}));
+%!   unlink (fullfile (folder, name{1}));
 %! endfor
-%! fclose (fopen (fullfile (folder, "tmp_x_result_00001.mat"), "w"));
-%! fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", "already holds files of a job");
+%! for name = {"tmp_x_result_00001.zon", "job.mat", "run_0a_00001.txt"}
+%!   fclose (fopen (fullfile (folder, name{1}), "w"));
+%!   fail ("zon_split (folder, 'zonsurf', {[0 0; 2 0; 2 2]}, 1)", "already holds files of a job");
+%!   unlink (fullfile (folder, name{1}));
+%! endfor
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
+%!test
+%! ## Names are taken literally: folders named m*, q?, [m]1 and -dash are
+%! ## jobs of their own, whatever else the parent holds; the guard and the
+%! ## cleanups look at no other folder.
+%! parent = tempname ();
+%! mkdir (parent);
+%! here = pwd ();
+%! unwind_protect
+%!   cd (parent);
+%!   square = [0 0; 1 0; 1 1; 0 1];
+%!   zon_split ("m1", "zonhit", square, [0.5 0.5; 2 2], 1);
+%!   fclose (fopen (fullfile ("m1", "error_00002.txt"), "w"));
+%!   for name = {"m*", "q?", "[m]1", "-dash"}
+%!     points = rand (5, 2) * 1.5;
+%!     assert (zon_split (name{1}, "zonhit", square, points, 2), 3);
+%!     for i = 1:3
+%!       zon_chunk (name{1}, i);
+%!     endfor
+%!     assert (zon_join (name{1}), zonhit (square, points));
+%!   endfor
+%!   assert (exist (fullfile ("m1", "error_00002.txt"), "file") == 2);
+%!   assert (numel (readdir ("m1")), 2 + 4);
+%!   assert (! exist ("-dash/tmp_", "file"));
+%! unwind_protect_cleanup
+%!   cd (here);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (parent, "s");
+%! end_unwind_protect
 %!test
 %! ## A grid job: chunks of rows, each with the outline and no points;
 %! ## joined, zonmask's one call, bit for bit. NaN rows, rows outside the
@@ -332,11 +414,10 @@ end
 %! ys = [linspace(1.1, -0.1, 120), NaN, 0.5];
 %! assert (zon_split (folder, "zonmask", outline, xs, ys, 7), 18);
 %! for i = 18:-1:1
-%!   chunk = load (fullfile (folder, sprintf ("chunk_%05d.mat", i)));
-%!   assert (numel (chunk.args), 3);
-%!   assert (numel (chunk.args{3}) <= 7 && isequal (chunk.args{1}, outline));
 %!   zon_chunk (folder, i);
 %! endfor
+%! ## A chunk holds the outline, the columns and its rows, no points.
+%! assert (dir (fullfile (folder, "chunk_00001.zon")).bytes < 8 * (2 * m + 173 + 7) + 2000);
 %! assert (zon_join (folder), zonmask (outline, xs, ys));
 %! none = tempname ();
 %! zon_split (none, "zonmask", outline, xs, [], 7);
@@ -363,8 +444,8 @@ end
 %! fwrite (fid, q.', "double", 0, "ieee-le");
 %! fclose (fid);
 %! assert (zon_split (fullfile (folder, "file"), "zonwhich", map, {raw}, 400), 3);
-%! for job = {"points", "grid", "file"}
-%!   for i = 1:numel (dir (fullfile (folder, job{1}, "chunk_*.mat")))
+%! for job = {"points", 4; "grid", 4; "file", 3}'
+%!   for i = 1:job{2}
 %!     zon_chunk (fullfile (folder, job{1}), i);
 %!   endfor
 %! endfor
@@ -379,8 +460,9 @@ end
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
 %!test
-%! ## Points in files, read where they lie: MAT v6 (in place), MAT v7 (read
-%! ## whole), raw doubles, and a file of no points. A chunk holds no points.
+%! ## Points in files, read where they lie: MAT v6, raw doubles, and a file
+%! ## of no points; a chunk holds no points. A compressed MAT-file (v7) is
+%! ## refused: it would have to be loaded.
 %! folder = tempname ();
 %! rand ("state", 7);
 %! square = [0.2 0.2; 0.8 0.2; 0.8 0.8; 0.2 0.8];
@@ -390,6 +472,8 @@ end
 %! save ("-v6", names{1}, "points");
 %! points = sets{2};
 %! save ("-v7", names{2}, "points");
+%! fail ("zon_split (tempname (), 'zonhit', square, names(2), 10)", "is not a MAT-file zon reads in place: save its points with -v6");
+%! save ("-v6", names{2}, "points");
 %! for k = 3:4
 %!   fid = fopen (names{k}, "w");
 %!   fwrite (fid, sets{k}.', "double", 0, "ieee-le");
@@ -397,8 +481,7 @@ end
 %! endfor
 %! n = zon_split (folder, "zonhit", square, names, 1000);
 %! assert (n, 3 + 1 + 2 + 1);
-%! chunk = load (fullfile (folder, "chunk_00002.mat"));
-%! assert (numel (chunk.args), 1);
+%! assert (dir (fullfile (folder, "chunk_00002.zon")).bytes < 4000);
 %! for i = 1:n
 %!   zon_chunk (folder, i);
 %! endfor
@@ -416,7 +499,7 @@ end
 %!   fail ("zon_chunk (other, i)", [regexptranslate("escape", names{3}) " has changed since the job was split"]);
 %! endfor
 %! zon_chunk (other, 3);
-%! assert (! exist (fullfile (other, "result_00001.mat"), "file"));
+%! assert (! exist (fullfile (other, "result_00001.zon"), "file"));
 %! fail ("zon_join (other)", "chunk 2 failed: zon_chunk: .* has changed since the job was split");
 %! fid = fopen (names{4}, "w");
 %! fwrite (fid, 1:3, "uint8");
@@ -428,4 +511,34 @@ end
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");
 %! rmdir (other, "s");
-%! delete (names{:});
+%! cellfun (@unlink, names);
+%!test
+%! ## More chunks than the cluster's MaxArraySize lets an array have (a
+%! ## stand-in scontrol says 5: task ids 1 to 4): one line an array, each
+%! ## with its offset, and together they submit every chunk once.
+%! bin = tempname ();
+%! mkdir (bin);
+%! fid = fopen (fullfile (bin, "scontrol"), "w");
+%! fprintf (fid, "#!/bin/sh\necho 'MaxArraySize            = 5'\n");
+%! fclose (fid);
+%! system (["chmod 0755 " fullfile(bin, "scontrol")]);
+%! old_path = getenv ("PATH");
+%! setenv ("PATH", [bin ":" old_path]);
+%! folder = tempname ();
+%! unwind_protect
+%!   printed = evalc ("zon_split (folder, 'zonturn', repmat ({[0 0; 1 0; 1 1]}, 1, 10), 1)");
+%!   lines = regexp (printed, "sbatch --array=(\\S+) '[^']+' '[^']+'( \\d+|)", "tokens");
+%!   assert (cellfun (@(t) t{1}, lines, "UniformOutput", false), {"1-4", "1-4", "1,2"});
+%!   assert (cellfun (@(t) t{2}, lines, "UniformOutput", false), {"", " 4", " 8"});
+%!   zon_chunk (folder, 1);
+%!   try
+%!     zon_join (folder);
+%!   catch err
+%!     assert (regexp (err.message, "again:\n  sbatch --array=2-4 \\S+ \\S+\n  sbatch --array=1-4 \\S+ \\S+ 4\n  sbatch --array=1,2 \\S+ \\S+ 8$"));
+%!   end_try_catch
+%! unwind_protect_cleanup
+%!   setenv ("PATH", old_path);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (bin, "s");
+%!   rmdir (folder, "s");
+%! end_unwind_protect

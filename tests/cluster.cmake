@@ -20,3 +20,9 @@ add_test(NAME cluster.full-disk
   COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/full_disk.sh" "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}"
           "${CMAKE_BINARY_DIR}/full-disk")
 set_tests_properties(cluster.full-disk PROPERTIES TIMEOUT 300 LABELS cluster)
+
+# The job script runs zon alone, whatever the folders it meets hold (run as
+# Slurm runs it, without a cluster).
+add_test(NAME cluster.job-script
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/job_script.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/job-script")
+set_tests_properties(cluster.job-script PROPERTIES TIMEOUT 300 LABELS cluster)

@@ -1,13 +1,14 @@
 function names = zon_job_files(folder)
 %ZON_JOB_FILES  The names of the files in FOLDER that a zon job writes.
-%   job.mat, chunk_*.mat, result_*.mat, error_*.txt, and tmp_* (what a
-%   task that died while writing left).
+%   job.zon, chunk_*.zon, result_*.zon, error_*.txt, grid.bin, run_*
+%   (a task's note that it started) and tmp_* (what a task that died while
+%   writing left); and the .mat files of the jobs of earlier zons. FOLDER
+%   is taken literally (zon_list).
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-listed = dir(folder);
-names = {listed(~[listed.isdir]).name};
-pattern = '^(job\.mat|chunk_\d+\.mat|result_\d+\.mat|error_\d+\.txt|tmp_.*)$';
-names = names(~cellfun(@isempty, regexp(names, pattern, 'once')));
+names = zon_list(folder);
+pattern = '^(job\.(zon|mat)|(chunk|result)_\d+\.(zon|mat)|error_\d+\.txt|grid\.bin|run_.*|tmp_.*)$';
+names = sort(names(~cellfun(@isempty, regexp(names, pattern, 'once'))));
 end

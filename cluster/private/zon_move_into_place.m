@@ -13,6 +13,6 @@ else
   [ok, message] = movefile(temporary, file, 'f');
 end
 if ~ok && exist(temporary, 'file')
-  delete(temporary);
+  zon_remove(temporary);
 end
 end

@@ -1,13 +1,18 @@
-function zon_save_text(file, text)
+function zon_save_text(file, text, unique_part)
 %ZON_SAVE_TEXT  Write TEXT to FILE, whole or not at all.
 %   Through a temporary beside it, read back, and a rename, as far as the
 %   disk lets it: a file that cannot be written whole is not written at
 %   all. Never raises an error: it is what a failing task leaves behind.
+%   UNIQUE_PART, where given, names the temporary (zon_temporary).
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-temporary = zon_temporary(file);
+if nargin < 3
+  temporary = zon_temporary(file);
+else
+  temporary = zon_temporary(file, unique_part);
+end
 fid = fopen(temporary, 'w');
 if fid < 0
   return
@@ -24,6 +29,6 @@ end
 if ok
   zon_move_into_place(temporary, file);
 elseif exist(temporary, 'file')
-  delete(temporary);
+  zon_remove(temporary);
 end
 end

@@ -4,40 +4,34 @@ function points = zon_tile_read(tile, first, count, caller)
 %   was then (its stamp), before the rows are read and after: a file that
 %   changed raises CALLER's error, so that a chunk never mixes the points
 %   of two versions of a file, nor answers for points that are not those
-%   the job was split on. A file read in place (raw, MAT v6) gives the
-%   rows alone; a compressed MAT-file is loaded whole.
+%   the job was split on. The rows alone are read, where they lie.
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
 check_stamp(tile, caller);
-if isempty(tile.offset)
-  held = load(tile.file, 'points');
-  points = held.points(first:first + count - 1, :);
-else
-  fid = fopen(tile.file, 'r', 'ieee-le');
-  if fid < 0
-    error('%s: cannot read the points file %s', caller, tile.file);
-  end
-  if strcmp(tile.format, 'raw')  % x and y of a point side by side
-    fseek(fid, tile.offset + 16 * (first - 1), 'bof');
-    xy = fread(fid, 2 * count, 'double');
-    points = [];
-    if numel(xy) == 2 * count
-      points = reshape(xy, 2, count)';
-    end
-  else  % MAT: all x, then all y
-    fseek(fid, tile.offset + 8 * (first - 1), 'bof');
-    x = fread(fid, count, 'double');
-    fseek(fid, tile.offset + 8 * (tile.rows + first - 1), 'bof');
-    y = fread(fid, count, 'double');
-    points = [];
-    if numel(x) == count && numel(y) == count
-      points = [x, y];
-    end
-  end
-  fclose(fid);
+fid = fopen(tile.file, 'r', 'ieee-le');
+if fid < 0
+  error('%s: cannot read the points file %s', caller, tile.file);
 end
+if strcmp(tile.format, 'raw')  % x and y of a point side by side
+  fseek(fid, tile.offset + 16 * (first - 1), 'bof');
+  xy = fread(fid, 2 * count, 'double');
+  points = [];
+  if numel(xy) == 2 * count
+    points = reshape(xy, 2, count)';
+  end
+else  % MAT: all x, then all y
+  fseek(fid, tile.offset + 8 * (first - 1), 'bof');
+  x = fread(fid, count, 'double');
+  fseek(fid, tile.offset + 8 * (tile.rows + first - 1), 'bof');
+  y = fread(fid, count, 'double');
+  points = [];
+  if numel(x) == count && numel(y) == count
+    points = [x, y];
+  end
+end
+fclose(fid);
 if ~isequal(size(points), [count, 2])
   error('%s: %s holds fewer points than at the split: refused', caller, tile.file);
 end

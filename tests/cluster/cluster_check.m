@@ -14,7 +14,7 @@
 ##   zonmask-grid a 4000-by-6000 grid against an outline of 10000 vertices,
 ##               in 20 chunks of 200 rows, which hold no points
 ##   zonhit-tiles 2e6 points in three files, read where they lie by the
-##               chunks: MAT v6 (8e5), MAT v7 (2e5) and raw (1e6), 9 chunks
+##               chunks: MAT v6 (8e5 and 2e5) and raw (1e6), 9 chunks
 ##   zonhit-changed 5e5 points in a raw file, 5 chunks, the file rewritten
 ##               (one point) after the split
 ## ACTION is one of:
@@ -75,7 +75,7 @@ function cluster_check (action, dir, job, varargin)
       want = load (reference);
       message = join_error (folder);
       expected = {sprintf("chunk 5 failed: %s", want.message), ...
-                  "chunk 7 failed: zon_chunk: .*chunk_00007.mat names a function other than its job's \\(zonhit\\): refused"};
+                  "chunk 7 failed: zon_chunk: .*chunk_00007.zon names a function other than its job's \\(zonhit\\): refused"};
       lines = strsplit (message, "\n");
       reported = strtrim (lines(strncmp (lines, "  chunk", 7)));
       if (numel (reported) != 2 || ! strcmp (reported{1}, expected{1})
@@ -117,11 +117,11 @@ function cluster_check (action, dir, job, varargin)
       printf ("%s: joined to a file of %d bytes, the in-memory join's bits, the peak memory grown by %d bytes\n",
               job, bytes, grown);
     case "nodes"
-      j = load (fullfile (folder, "job.mat"));
+      j = data (fullfile (folder, "job.zon"), "job", "", 0);
       for i = 1:j.count
-        file = fullfile (folder, sprintf ("result_%05d.mat", i));
+        file = fullfile (folder, sprintf ("result_%05d.zon", i));
         if (exist (file, "file"))
-          r = load (file);
+          r = data (file, {"result", "record"}{1 + strcmp (j.form, "grid")}, j.id, i);
           printf ("%d %s\n", i, r.node);
         endif
       endfor
@@ -143,21 +143,22 @@ function prepare (folder, reference, job)
       zon_split (folder, "zonhit", outline, points, 250000 - 150000 * long);
       if (strcmp (job, "zonhit-bad"))
         ## Chunk 5 with a polygon of 3 columns: what one call with it gives.
-        chunk = load (fullfile (folder, "chunk_00005.mat"));
-        chunk.args{1} = [outline outline(:, 1)];
-        save (fullfile (folder, "chunk_00005.mat"), "-struct", "chunk", "-v7");
+        j = data (fullfile (folder, "job.zon"), "job", "", 0);
+        chunk = data (fullfile (folder, "chunk_00005.zon"), "chunk", j.id, 5);
+        chunk.polygon = [outline outline(:, 1)];
+        rewrite (fullfile (folder, "chunk_00005.zon"), "chunk", j.id, 5, chunk);
         try
-          feval (chunk.name, chunk.args{1}, chunk.points);
+          feval (chunk.name, chunk.polygon, chunk.points);
           error ("cluster_check: the bad chunk raised no error");
         catch err
           message = err.message;
         end_try_catch
-        ## Chunk 7 names system, with a command as its input.
-        seven = load (fullfile (folder, "chunk_00007.mat"));
+        ## Chunk 7 names system (its polygon a command would be refused
+        ## before the name is looked at).
+        seven = data (fullfile (folder, "chunk_00007.zon"), "chunk", j.id, 7);
         marker = fullfile (fileparts (folder), "system-ran");
         seven.name = "system";
-        seven.args = {sprintf("touch '%s'", marker)};
-        save (fullfile (folder, "chunk_00007.mat"), "-struct", "seven", "-v7");
+        rewrite (fullfile (folder, "chunk_00007.zon"), "chunk", j.id, 7, seven);
         save (reference, "message", "marker", "-v7");
         return;
       endif
@@ -193,7 +194,7 @@ function prepare (folder, reference, job)
         points = sets{1};
         save ("-v6", names{1}, "points");
         points = sets{2};
-        save ("-v7", names{2}, "points");
+        save ("-v6", names{2}, "points");
         raw = 3;
       else
         names = {fullfile(tiles, "changed.bin")};
@@ -216,6 +217,28 @@ function prepare (folder, reference, job)
       error ("cluster_check: no job %s", job);
   endswitch
   save (reference, "result", "-v7");
+endfunction
+
+## A job's file read, and written, with zon's own reader and writer (the
+## tests alone reach into zon's private folder for them).
+function vars = data (file, what, id, index)
+  private = fullfile (fileparts (which ("zon_join")), "private");
+  addpath (private);
+  [vars, reason] = zon_data_read (file, what, id, index, {});
+  rmpath (private);
+  if (! isempty (reason))
+    error ("cluster_check: %s %s", file, reason);
+  endif
+endfunction
+
+function rewrite (file, what, id, index, vars)
+  private = fullfile (fileparts (which ("zon_join")), "private");
+  addpath (private);
+  problem = zon_data_write (file, what, id, index, vars);
+  rmpath (private);
+  if (! isempty (problem))
+    error ("cluster_check: cannot write %s: %s", file, problem);
+  endif
 endfunction
 
 ## The text of zon_join's error; an error of its own where zon_join returns.

@@ -7,7 +7,9 @@
 # gone with it) that fills up: while zon_split writes the chunks, it fails
 # saying so and leaves no file of the job; with room for the chunks but not
 # the results, every zon_chunk fails and leaves no result file, zon_join
-# names every chunk and the resubmit line, and once there is room again the
+# names every chunk, where their reasons are, and the resubmit line, a grid
+# job's split fails (its result file is made whole then), and once there is
+# room again the
 # chunks run and the join is the one call's result; a join to a file on the
 # full disk fails and leaves no file of it.
 set -euo pipefail
@@ -53,7 +55,7 @@ ZON_DISK=$work/disk octave-cli -q --norc --no-history --no-window-system --eval 
       zon_chunk (folder, i);
       error ('zon_chunk returned on a full disk');
     catch err
-      expect (err.message, sprintf ('cannot write .*result_%05d.mat', i));
+      expect (err.message, sprintf ('cannot write .*result_%05d.zon', i));
     end_try_catch
   endfor
   assert (isempty (dir (fullfile (folder, 'result_*'))) && isempty (dir (fullfile (folder, 'tmp_*'))));
@@ -62,9 +64,20 @@ ZON_DISK=$work/disk octave-cli -q --norc --no-history --no-window-system --eval 
     error ('zon_join returned with no result written');
   catch err
     expect (err.message, 'have no result:');
+    expect (err.message, 'could not write here, as on a full disk, said why in its Slurm log');
     expect (err.message, 'sbatch --array=1-3 ');
   end_try_catch
-  printf ('ok    zon_chunk on a full disk: an error, no result file; zon_join names every chunk\n');
+  printf ('ok    zon_chunk on a full disk: an error, no result file; zon_join names every chunk, and where its reason is\n');
+  ## A grid job on the full disk: its result file is made whole at the
+  ## split, so the split fails, not the tasks.
+  try
+    zon_split (fullfile (disk, 'grid'), 'zonmask', outline, linspace (0, 1, 3000), linspace (0, 1, 3000), 100);
+    error ('zon_split of a grid returned on a full disk');
+  catch err
+    expect (err.message, 'cannot make .*grid.bin of 9000000 bytes: .*nothing of the job is left there');
+  end_try_catch
+  assert (left (fullfile (disk, 'grid')), 0);
+  printf ('ok    a grid job on a full disk fails at the split: %s\n', err.message);
   delete (fullfile (disk, 'filler'));
   for i = 1:n
     zon_chunk (folder, i);

@@ -79,7 +79,7 @@ block=$(awk '/^ +pkg load zon$/ { on = 1 } on && /^$/ { exit } on { sub(/^ +/, "
 mkdir -p "$work/readme"
 (cd "$work/readme" && "${octave[@]}" --eval "$block
   for job = {'mask', 'survey'}
-    for i = 1:load (fullfile (job{1}, 'job.mat')).count
+    for i = 1:struct ('mask', 8, 'survey', 4).(job{1})
       zon_chunk (job{1}, i);
     end
   end

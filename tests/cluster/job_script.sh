@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Copyright (c) 2026 The zon developers
+# SPDX-License-Identifier: MIT
+
+# job_script.sh BUILD WORK
+# The job script runs zon and nothing else, whatever the folders it meets
+# hold: a zon_chunk.m and a fullfile.m (a name Octave's own functions call)
+# planted in the folder the task is submitted from, in the job's folder and
+# in a folder of OCTAVE_PATH ahead of zon's never run; a relative job folder
+# means the one in the folder it was submitted from; OFFSET maps task I to
+# chunk OFFSET + I. Run as Slurm would (SLURM_ARRAY_TASK_ID, the submit
+# folder as the working folder), without a cluster.
+set -euo pipefail
+build=$(cd "$1" && pwd) work=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf -- "$work"
+mkdir -p -- "$work/submit" "$work/shadow"
+trap 'rm -rf -- "$work"' EXIT
+cd "$work/submit"
+octave-cli -q --norc --no-history --no-window-system --eval "
+  addpath ('$build', '$build/cluster');
+  n = zon_split ('job', 'zonhit', [0 0; 1 0; 1 1; 0 1], [0.5 0.5; 2 2; 0.2 0.7; 0.9 0.1], 1);
+  assert (n == 4);" >/dev/null
+for dir in "$work/submit" "$work/shadow"; do
+  for f in zon_chunk fullfile; do
+    printf 'function varargout = %s (varargin)\n  fclose (fopen ("%s/RAN-%s", "w"));\n  error ("planted %s ran");\nend\n' \
+      "$f" "$work" "$f" "$f" >"$dir/$f.m"
+  done
+done
+cp "$work/submit/zon_chunk.m" "$work/submit/fullfile.m" "$work/submit/job/"
+for task in 1 2; do
+  SLURM_ARRAY_TASK_ID=$task OCTAVE_PATH="$work/shadow:$build:$build/cluster" \
+    bash "$build/cluster/zon_job.sh" job || fail "task $task failed"
+  SLURM_ARRAY_TASK_ID=$task OCTAVE_PATH="$work/shadow:$build:$build/cluster" \
+    bash "$build/cluster/zon_job.sh" job 2 || fail "task $task (offset 2) failed"
+done
+ls "$work"/RAN-* >/dev/null 2>&1 && fail "a planted function ran: $(ls "$work"/RAN-*)"
+rm "$work/submit/zon_chunk.m" "$work/submit/fullfile.m"  # the join runs in the user's own session
+octave-cli -q --norc --no-history --no-window-system --eval "
+  addpath ('$build', '$build/cluster');
+  assert (isequal (zon_join ('job'), logical ([1; 0; 1; 1])));" >/dev/null 2>"$work/join.err" ||
+  fail "the join differs from one call: $(cat "$work/join.err")"
+ls "$work"/RAN-* >/dev/null 2>&1 && fail "a planted function ran in the join's own session"
+[ -z "$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'zon-task.*' -user "$(id -u)" -newer "$work/submit/job/job.zon" 2>/dev/null)" ] ||
+  fail "a task left its working folder behind"
+echo "ok    planted zon_chunk.m and fullfile.m (submit folder, job folder, OCTAVE_PATH) never ran; offsets map tasks to chunks"
