@@ -55,15 +55,22 @@ function bench_cluster_files (folder)
         endif
         split = min (split, toc (t0));
       endfor
-      t0 = tic (); chunk = load (fullfile (job, "chunk_00001.mat")); ld = toc (t0);
+      ## The job's files through zon's own reader (its private folder).
+      addpath (fullfile (fileparts (which ("zon_chunk")), "private"));
+      jf = zon_data_read (fullfile (job, "job.zon"), "job", "", 0, {});
+      t0 = tic (); chunk = zon_data_read (fullfile (job, "chunk_00001.zon"), "chunk", jf.id, 1, {}); ld = toc (t0);
       if (isfield (chunk, "points"))
-        chunk.args{2} = chunk.points;
+        args = {chunk.polygon, chunk.points};
+      else
+        args = {chunk.polygon, chunk.xs, chunk.ys};
       endif
-      t0 = tic (); zonmask (chunk.args{:}); module = toc (t0);
-      clear chunk;
+      t0 = tic (); zonmask (args{:}); module = toc (t0);
+      clear chunk args;
       t0 = tic (); zon_chunk (job, 1); whole = toc (t0);
-      result = load (fullfile (job, "result_00001.mat"));
-      n = numel (result.result);
+      what = {"result", "record"}{1 + strcmp (jf.form, "grid")};
+      result = zon_data_read (fullfile (job, "result_00001.zon"), what, jf.id, 1, {});
+      rmpath (fullfile (fileparts (which ("zon_chunk")), "private"));
+      n = jf.sizes(1) * max (1, jf.shape(end) * strcmp (jf.form, "grid"));
       save = whole - ld - result.seconds;
       confirm_recursive_rmdir (false, "local");
       rmdir (job, "s");

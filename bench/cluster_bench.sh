@@ -77,12 +77,14 @@ octave "
   end
 " >/dev/null
 io=$(octave "
-  c = load ('$dir/size1000000/chunk_00001.mat'); r = zonhit (c.args{:});
-  tic; for i = 1:3, c = load ('$dir/size1000000/chunk_00001.mat'); end; l = toc / 3;
+  addpath (fullfile (fileparts (which ('zon_chunk')), 'private'));
+  j = zon_data_read ('$dir/size1000000/job.zon', 'job', '', 0, {});
+  c = zon_data_read ('$dir/size1000000/chunk_00001.zon', 'chunk', j.id, 1, {}); r = zonhit (c.polygon, c.points);
+  tic; for i = 1:3, c = zon_data_read ('$dir/size1000000/chunk_00001.zon', 'chunk', j.id, 1, {}); end; l = toc / 3;
   tic; for i = 1:3, save ('-v7', '$dir/r.mat', 'r'); end; w = toc / 3;
   printf ('%.1f %.1f', l / 1e6 * 1e9, w / 1e6 * 1e9);")
 local_call=$(octave "load ('$dir/local.mat'); zonhit (outline, points(1:1000, :)); tic; zonhit (outline, points); printf ('%.3f', toc);")
-heavy_local=$(octave "c = load ('$dir/heavy1/chunk_00001.mat'); zonhit (c.args{1}, c.args{2}(1:10, :)); tic; zonhit (c.args{:}); printf ('%.3f', toc * 48);")
+heavy_local=$(octave "addpath (fullfile (fileparts (which ('zon_chunk')), 'private')); j = zon_data_read ('$dir/heavy1/job.zon', 'job', '', 0, {}); c = zon_data_read ('$dir/heavy1/chunk_00001.zon', 'chunk', j.id, 1, {}); zonhit (c.polygon, c.points(1:10, :)); tic; zonhit (c.polygon, c.points); printf ('%.3f', toc * 48);")
 
 cluster_start "$dir/one" 1 "$cpus"
 cluster_wait "one idle node" 60 cluster_nodes_idle "n1 "

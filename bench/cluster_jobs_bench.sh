@@ -41,7 +41,7 @@ spent() {
     awk '/^start/ { s = $2 } /^end/ { print $2 - s }' "$f"
   done | awk '{ t += $1 } END { print t }' >"$dir/span"
   local module
-  module=$(octave "s = 0; j = load ('$dir/$name/job.mat'); for i = 1:j.count, r = load (sprintf ('$dir/$name/result_%05d.mat', i)); s += r.seconds; end; printf ('%.3f', s);")
+  module=$(octave "addpath (fullfile (fileparts (which ('zon_chunk')), 'private')); s = 0; j = zon_data_read ('$dir/$name/job.zon', 'job', '', 0, {}); what = {'result', 'record'}{1 + strcmp (j.form, 'grid')}; for i = 1:j.count, r = zon_data_read (sprintf ('$dir/$name/result_%05d.zon', i), what, j.id, i, {}); s += r.seconds; end; printf ('%.3f', s);")
   awk -v t="$(cat "$dir/span")" -v m="$module" -v n="$(ls "$dir/stamps/$name"-* | wc -l)" -v f="$fixed" 'BEGIN {
     printf "tasks %.1f CPU-s: the module %.1f (%.0f %%), Octave and the job'"'"'s fixed reads %.1f (%.0f %%), the files %.1f (%.0f %%)",
       t, m, 100 * m / t, n * f, 100 * n * f / t, t - m - n * f, 100 * (t - m - n * f) / t }'

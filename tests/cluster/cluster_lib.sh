@@ -55,7 +55,16 @@ cluster_wait() {
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
-  cluster_fail "gave up after ${seconds} s waiting for $what"
+  cluster_fail "gave up after ${seconds} s waiting for $what; $(cluster_state)"
+}
+
+# What the cluster showed when a wait gave up: its nodes and its queue (or
+# that there is no controller to ask), for the failure's message.
+cluster_state() {
+  local nodes queue
+  nodes=$(cluster_in ctl sinfo -h -N -o '%N %t' 2>&1 | tr '\n' ';') || true
+  queue=$(cluster_in ctl squeue -h -r -o '%i %t %N' 2>&1 | tr '\n' ';') || true
+  echo "nodes: ${nodes:-none}; queue: ${queue:-empty}; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 cluster_pid_of() {
