@@ -7,7 +7,9 @@
 # on this machine (tests/cluster/cluster_lib.sh; as root), nodes of CPUS CPUs
 # (default 4) sharing its cores and disk, against one local call:
 #   - a grid of 1e9 points (31623 by 31623) against a coastline of 1e5
-#     vertices (zonmask), CHUNKS chunks (default 24), on 1 node and on 3;
+#     vertices (zonmask), CHUNKS chunks (default 24), on 1 node and on 3,
+#     its rows written in place and joined to a file (its bytes compared
+#     with one local call's), and on 3 nodes joined in memory;
 #   - 1e8 scattered points against the same coastline, 24 chunks, on 3 nodes
 #     (its zon_split timed too: it writes the points);
 # and, from each task's start and end and the module's own seconds (in its
@@ -17,18 +19,24 @@ set -euo pipefail
 
 . "$(dirname "$0")/cluster_bench_setup.sh" "$@"
 
-# run_job NAME CHUNKS: submit, wait, join in a new Octave; seconds from
-# sbatch to the joined result, and the join's own.
+# run_job NAME CHUNKS [FILE]: submit, wait, join in a new Octave (to FILE
+# where given, else in memory); seconds from sbatch to the joined result,
+# and the join's own.
 run_job() {
-  local name=$1 chunks=$2 id start joined
+  local name=$1 chunks=$2 file=${3:-} id start joined
   start=$(date +%s.%N)
   id=$(cluster_in ctl sbatch --parsable --job-name="$name" --array="1-$chunks" --output="$dir/logs/$name-%a.log" \
     "$dir/stamped_job.sh" "$dir/$name")
   cluster_wait "job $name" 1800 cluster_array_done "$id"
   joined=$(date +%s.%N)
   echo "$start $joined" >"$dir/$name.times"
-  octave-cli -q --norc --no-history --no-window-system --eval \
-    "r = zon_join ('$dir/$name'); assert (isequal (size (r), load ('$dir/$name.size').s));" >/dev/null
+  if [ -n "$file" ]; then
+    octave-cli -q --norc --no-history --no-window-system --eval \
+      "assert (isequal (zon_join ('$dir/$name', '$file'), load ('$dir/$name.size').s));" >/dev/null
+  else
+    octave-cli -q --norc --no-history --no-window-system --eval \
+      "r = zon_join ('$dir/$name'); assert (isequal (size (r), load ('$dir/$name.size').s));" >/dev/null
+  fi
   awk -v s="$start" -v j="$joined" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f %.2f\n", e - s, e - j }'
 }
 
@@ -69,9 +77,10 @@ octave "
   lo = min (coast); hi = max (coast);
   xs = linspace (lo(1), hi(1), 31623); ys = linspace (lo(2), hi(2), 31623);
   t0 = tic (); g = zonmask (coast, xs, ys); local_grid = toc (t0);
-  s = size (g); save ('-v6', '$dir/grid1.size', 's'); save ('-v6', '$dir/grid3.size', 's'); clear g;
+  s = size (g); save ('-v6', '$dir/grid1.size', 's'); save ('-v6', '$dir/grid3.size', 's');
+  fid = fopen ('$dir/local.bin', 'w'); fwrite (fid, g.', 'uint8'); fclose (fid); clear g;
   t0 = tic (); n = zon_split ('$dir/grid1', 'zonmask', coast, xs, ys, $rows); split_grid = toc (t0);
-  copyfile ('$dir/grid1', '$dir/grid3');
+  n = zon_split ('$dir/grid3', 'zonmask', coast, xs, ys, $rows);
   points = lo + rand (1e8, 2) .* (hi - lo);
   t0 = tic (); zonmask (coast, points); local_points = toc (t0);
   s = [1e8 1]; save ('-v6', '$dir/points3.size', 's');
@@ -98,22 +107,25 @@ fixed3=$(fixed_at $((3 * cpus)))
 
 cluster_start "$dir/one" 1 "$cpus"
 cluster_wait "one idle node" 60 cluster_nodes_idle "n1 "
-read -r grid1 grid1_join < <(run_job grid1 "$chunks")
+read -r grid1 grid1_join < <(run_job grid1 "$chunks" "$dir/grid1.bin")
 cluster_stop
 cluster_start "$dir/three" 3 "$cpus"
 cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
-read -r grid3 grid3_join < <(run_job grid3 "$chunks")
+read -r grid3 grid3_join < <(run_job grid3 "$chunks" "$dir/grid3.bin")
+read -r grid3m grid3m_join < <(run_job grid3 "$chunks")
 read -r points3 points3_join < <(run_job points3 24)
 cluster_stop
 
 echo
 echo "a task's fixed cost (Octave, the job's reads, a tiny chunk), outside Slurm: $fixed1 s, $((3 * cpus)) at once $fixed3 s"
-echo "grid of 1e9 points against a coastline of 1e5 vertices, $chunks chunks of $rows rows:"
-echo "  one local zonmask call: $local_grid s; zon_split: $split_grid s (no points written)"
-echo "  1 node of $cpus CPUs: $grid1 s from sbatch to the joined result (the join: $grid1_join s)"
+same() { cmp -s "$dir/local.bin" "$1" && echo "the bytes of one local call" || echo "NOT the bytes of one local call"; }
+echo "grid of 1e9 points against a coastline of 1e5 vertices, $chunks chunks of $rows rows, written in place:"
+echo "  one local zonmask call: $local_grid s; zon_split: $split_grid s (no points written; the grid's file allocated)"
+echo "  1 node of $cpus CPUs: $grid1 s from sbatch to the joined file (the join: $grid1_join s), $(same "$dir/grid1.bin")"
 echo "    $(spent grid1 "$fixed1")"
 echo "    $(timeline grid1 "$cpus")"
-echo "  3 nodes of $cpus CPUs: $grid3 s (the join: $grid3_join s)"
+echo "  3 nodes of $cpus CPUs: $grid3 s to the joined file (the join: $grid3_join s), $(same "$dir/grid3.bin");"
+echo "    run again, joined in memory: $grid3m s (the join: $grid3m_join s)"
 echo "    $(spent grid3 "$fixed3")"
 echo "    $(timeline grid3 $((3 * cpus)))"
 awk -v a="$grid1" -v b="$grid3" -v l="$local_grid" 'BEGIN { printf "  3 nodes / 1 node: %.2fx as fast; 3 nodes / the local call: %.2fx as fast\n", a / b, l / b }'

@@ -9,7 +9,8 @@ function out = zon_join(folder, target)
 %   the job's grid.bin, which the chunks wrote in place, linked to FILE
 %   once every chunk's record is checked (copied and read back where FILE
 %   is on another filesystem), with no pass over its bytes; any other is
-%   written one chunk's result at a time. FILE is raw: the result's rows one after another
+%   written one chunk's result at a time. FILE is raw: the result's rows
+%   one after another
 %   (a grid's first row, then its second, ...), each value in its class's
 %   bytes, a logical as one byte (0 or 1), a double as eight (IEEE,
 %   little-endian); zonsurf's values are in the cells' linear order. So
@@ -642,11 +643,11 @@ end
 %!   addpath (private);
 %!   [job, ~] = zon_data_read (fullfile (folder, "job.zon"), "job", "", 0, {});
 %!   rmpath (private);
-%!   note = @(u, i, slurm) fprintf (fopen (fullfile (folder, sprintf ("run_%s_%05d.txt", u, i)), "w"),
-%!                                  "job %s\nslurm %s\nnode n2\nstarted 2027-01-03 09:00:00\n", job.id, slurm);
-%!   note ("aaaa", 2, "111");
-%!   note ("bbbb", 3, "222");
-%!   fclose ("all");
+%!   for t = {"aaaa", 2, "111"; "bbbb", 3, "222"}'
+%!     fid = fopen (fullfile (folder, sprintf ("run_%s_%05d.txt", t{1}, t{2})), "w");
+%!     fprintf (fid, "job %s\nslurm %s\nnode n2\nstarted 2027-01-03 09:00:00\n", job.id, t{3});
+%!     fclose (fid);
+%!   endfor
 %!   fclose (fopen (fullfile (folder, "tmp_aaaa_result_00002.zon"), "w"));
 %!   fclose (fopen (fullfile (folder, "tmp_bbbb_result_00003.zon"), "w"));
 %!   try

@@ -4,10 +4,12 @@
 # zon on a real Slurm cluster started by each test on this machine
 # (cluster/cluster.sh): job arrays of the shipped job script, the joined
 # results against one local call, and the faults: a node killed (with and
-# without requeue), a node whose munge key differs, a chunk of bad input.
+# without requeue), a node whose munge key differs, a chunk of bad input;
+# and a hostile setting: a small MaxArraySize, code planted where tasks
+# start, a join while tasks run.
 # One cluster at a time (each takes up to 45 s here). They need root; run by
 # another user they are skipped, saying why.
-foreach(scenario IN ITEMS jobs node-requeue node-lost bad-key bad-chunk)
+foreach(scenario IN ITEMS jobs node-requeue node-lost bad-key hostile bad-chunk)
   add_test(NAME cluster.${scenario}
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/cluster/cluster.sh" ${scenario} "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
   set_tests_properties(cluster.${scenario} PROPERTIES

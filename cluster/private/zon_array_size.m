@@ -9,7 +9,7 @@ function limit = zon_array_size()
 limit = 1001;
 if isunix()
   [status, text] = system('scontrol show config 2>/dev/null');
-  found = regexp(text, 'MaxArraySize\s*=\s*(\d+)', 'tokens', 'once');
+  found = regexp(text, 'MaxArraySize\s*[=]\s*(\d+)', 'tokens', 'once');
   if status == 0 && ~isempty(found) && str2double(found{1}) >= 2
     limit = str2double(found{1});
   end

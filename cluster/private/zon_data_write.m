@@ -1,5 +1,5 @@
 function problem = zon_data_write(file, what, id, index, vars, unique_part)
-%ZON_DATA_WRITE  Write a job's file (zon_data_read's form), whole or not at all.
+%ZON_DATA_WRITE  Write a job's file (zon_data_header's form), whole or not.
 %   PROBLEM = ZON_DATA_WRITE(FILE, WHAT, ID, INDEX, VARS) writes the values
 %   of the struct VARS (each a real, full double array, a char row, a
 %   logical or uint8 array, or a cell array of real, full double arrays),

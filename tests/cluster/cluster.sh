@@ -25,6 +25,13 @@
 #                  join gives, completes it
 #   bad-key        node n3's munge key differs: it is never idle and never
 #                  given a task, while n1 and n2 finish the job
+#   hostile        a cluster whose MaxArraySize is 5: zon_split, asking it,
+#                  prints three lines for 12 chunks, which run every chunk;
+#                  they are submitted from a folder where a zon_chunk.m and
+#                  a fullfile.m are planted (and into the job's folder too),
+#                  which never run; then a join while every task of a job
+#                  is frozen names those chunks as running and resubmits
+#                  none of them, and the job, thawed, completes
 #   bad-chunk      chunk 5 has a 3-column polygon: its task ends with zonhit's
 #                  error; chunk 7 names system: its task is refused and runs
 #                  nothing; the join reports those chunks and texts and
@@ -59,6 +66,12 @@ cluster_cleanup='rm -rf --one-file-system -- "$dir"'
 trap 'eval "$cluster_cleanup"' EXIT
 
 prepare() { for job in "$@"; do octave "cluster_check ('prepare', '$dir', '$job')"; done; }
+# The same Octave where squeue and scontrol reach the controller, as on a
+# login node.
+octave_ctl() {
+  cluster_in ctl octave-cli -q --norc --no-history --no-window-system --eval \
+    "addpath ('$build', '$build/cluster', '$source/tests/cluster', '$source/tests/octave'); $1"
+}
 
 # submit JOB CHUNKS [OPTIONS...]: the job array, its id on stdout.
 submit() {
@@ -141,7 +154,7 @@ node-lost)
   cluster_ready
   cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
   lost=$(node_killed --no-requeue | tail -n 1)
-  report=$(octave "cluster_check ('missing', '$dir', 'zonhit-long', '$lost')")
+  report=$(octave_ctl "cluster_check ('missing', '$dir', 'zonhit-long', '$lost')")
   echo "$report"
   resubmit=$(echo "$report" | sed -n 's/^RESUBMIT: //p')
   # The join's own command, as a user would run it (plus where its logs go).
@@ -172,6 +185,47 @@ bad-key)
     cluster_fail "slurmctld's log shows no refused munge credential"
   echo "n3 stayed $(cluster_in ctl sinfo -h -n n3 -o %t) and ran nothing; n1 and n2 finished the job"
   ;;
+hostile)
+  cluster_max_array_size=5
+  cluster_ready
+  cluster_wait "three idle nodes" 60 cluster_nodes_idle "n1 n2 n3 "
+  # Split where scontrol reaches the controller, as on a login node.
+  printed=$(octave_ctl "cluster_check ('prepare', '$dir', 'zonhit')")
+  mapfile -t lines < <(printf '%s\n' "$printed" | grep -o "sbatch --array=.*")
+  [ "${#lines[@]}" -eq 3 ] || cluster_fail "zon_split printed ${#lines[@]} sbatch lines for 12 chunks past a MaxArraySize of 5: $printed"
+  mkdir -p "$dir/submit"
+  for where in "$dir/submit" "$dir/zonhit"; do
+    for f in zon_chunk fullfile; do
+      printf 'function varargout = %s (varargin)\n  fclose (fopen ("%s/RAN-%s", "w"));\n  error ("planted %s ran");\nend\n' \
+        "$f" "$dir" "$f" "$f" >"$where/$f.m"
+    done
+  done
+  ids=""
+  for line in "${lines[@]}"; do
+    eval "command=($line)"
+    ids="$ids $(cd "$dir/submit" && cluster_in ctl sbatch --parsable --output="$dir/logs/zonhit-%A-%a.log" "${command[@]:1}")"
+  done
+  for id in $ids; do wait_done "$id"; done
+  ! ls "$dir"/RAN-* >/dev/null 2>&1 || cluster_fail "a planted function ran in a task: $(ls "$dir"/RAN-*)"
+  rm "$dir/zonhit/zon_chunk.m" "$dir/zonhit/fullfile.m"
+  octave "cluster_check ('same', '$dir', 'zonhit')"
+  echo "three arrays of at most 4 tasks ran the 12 chunks; nothing planted in the submit or job folder ran"
+  # A join while the tasks run: each task frozen once its note is there.
+  prepare zonhit-long4
+  id=$(submit zonhit-long4 1-4)
+  noted() { [ "$(find "$dir/zonhit-long4" -name 'run_*' | wc -l)" -ge 1 ]; }
+  cluster_wait "a task of job $id to start" 120 noted
+  frozen=""
+  for n in n1 n2 n3; do
+    for p in $(cluster_command_in "$n" octave-cli); do kill -STOP "$p" 2>/dev/null && frozen="$frozen $p"; done
+  done
+  status=0
+  octave_ctl "cluster_check ('running', '$dir', 'zonhit-long4')" || status=$?
+  for p in $frozen; do kill -CONT "$p" 2>/dev/null || true; done
+  [ "$status" -eq 0 ] || cluster_fail "the join during the run did not name the running chunks apart"
+  wait_done "$id"
+  octave "cluster_check ('same', '$dir', 'zonhit-long4')"
+  ;;
 bad-chunk)
   prepare zonhit-bad
   cluster_ready
@@ -183,7 +237,7 @@ bad-chunk)
     cluster_fail "task 5's log does not hold zonhit's error"
   ;;
 *)
-  echo "usage: $0 jobs|node-requeue|node-lost|bad-key|bad-chunk BUILD SOURCE" >&2
+  echo "usage: $0 jobs|node-requeue|node-lost|bad-key|hostile|bad-chunk BUILD SOURCE" >&2
   exit 2
   ;;
 esac

@@ -11,6 +11,7 @@
 ##   zonhit-long 1.2e6 points against an outline of 100000 vertices, in 12
 ##               chunks: each computes for half a second or more after its
 ##               Octave started, which the tests that kill a node need
+##   zonhit-long4 the same in 4 chunks (4e5 points)
 ##   zonmask-grid a 4000-by-6000 grid against an outline of 10000 vertices,
 ##               in 20 chunks of 200 rows, which hold no points
 ##   zonhit-tiles 2e6 points in three files, read where they lie by the
@@ -27,6 +28,9 @@
 ##   failed             (zonhit-bad) zon_join names chunk 5 as failed with
 ##                      the one call's own error text, and chunk 7 as refused,
 ##                      its command not run, and no other
+##   running            zon_join, while tasks are frozen mid-run, names every
+##                      chunk with a task's note (run_*) as still running, and
+##                      its resubmit lines name none of them; prints them
 ##   nodes              prints the node each chunk's result was made on
 ##   changed            (zonhit-changed) zon_join names every chunk as failed
 ##                      because its file changed since the split, and returns
@@ -116,6 +120,26 @@ function cluster_check (action, dir, job, varargin)
       endif
       printf ("%s: joined to a file of %d bytes, the in-memory join's bits, the peak memory grown by %d bytes\n",
               job, bytes, grown);
+    case "running"
+      message = join_error (folder);
+      notes = regexp (readdir (folder), '^run_[0-9a-f]+_(\d+)\.txt$', "tokens", "once");
+      started = unique (cellfun (@(t) str2double (t{1}), notes(! cellfun (@isempty, notes))))';
+      named = cellfun (@(t) str2double (t{1}), regexp (message, '(?m)^  chunk (\d+): still running \(Slurm job \d+ on n\d', "tokens"));
+      again = [];
+      for line = regexp (message, 'sbatch --array=[^\n]+', "match")
+        ids = regexp (line{1}, '--array=(\S+)', "tokens", "once"){1};
+        offset = 0;
+        o = regexp (line{1}, "' (\\d+)$", "tokens", "once");
+        if (! isempty (o))
+          offset = str2double (o{1});
+        endif
+        again = [again numbers_of(ids) + offset];
+      endfor
+      if (isempty (started) || ! isequal (sort (named), started) || any (ismember (again, started)))
+        error ("cluster_check: %s: tasks of chunks %s run, yet zon_join names %s as running and resubmits %s:\n%s",
+               job, mat2str (started), mat2str (named), mat2str (again), message);
+      endif
+      printf ("%s: zon_join names the running chunks %s apart and resubmits only %s\n", job, mat2str (started), mat2str (again));
     case "nodes"
       j = data (fullfile (folder, "job.zon"), "job", "", 0);
       for i = 1:j.count
@@ -133,13 +157,13 @@ endfunction
 function prepare (folder, reference, job)
   rand ("state", 42);
   switch (job)
-    case {"zonhit", "zonhit-bad", "zonhit-long"}
-      long = strcmp (job, "zonhit-long");
+    case {"zonhit", "zonhit-bad", "zonhit-long", "zonhit-long4"}
+      long = strncmp (job, "zonhit-long", 11);
       m = 1000 + 99000 * long;
       t = 2 * pi * (0:m-1)' / m;
       r = 0.4 * (1 + 0.15 * sin (5 * t) + 0.05 * cos (13 * t));
       outline = [0.5 + r .* cos(t), 0.5 + r .* sin(t)];
-      points = rand (3e6 - 1.8e6 * long, 2) * 1.2 - 0.1;
+      points = rand (3e6 - 1.8e6 * long - 0.8e6 * strcmp (job, "zonhit-long4"), 2) * 1.2 - 0.1;
       zon_split (folder, "zonhit", outline, points, 250000 - 150000 * long);
       if (strcmp (job, "zonhit-bad"))
         ## Chunk 5 with a polygon of 3 columns: what one call with it gives.

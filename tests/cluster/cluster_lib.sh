@@ -32,6 +32,8 @@
 #                                     process left in the namespaces, then the
 #                                     holders; fails when one is left. Then
 #                                     cluster_start may start another cluster.
+# cluster_max_array_size, where set before cluster_start, is the cluster's
+# MaxArraySize (default 100001).
 # cluster_start sets the EXIT trap to the teardown, then the caller's
 # $cluster_cleanup (a command, such as removing DIR), then the exit with the
 # caller's status (or a failure, where the teardown found something left), so
@@ -217,7 +219,7 @@ cluster_config() {
     # The nodes have the CPUs the configuration gives them, whatever this
     # machine has: they share its cores.
     echo "SlurmdParameters=config_overrides"
-    echo "MaxArraySize=100001"
+    echo "MaxArraySize=${cluster_max_array_size:-100001}"
     for i in $(seq 1 "$nodes"); do
       echo "NodeName=n$i NodeAddr=$cluster_net.$((10 + i)) CPUs=$cpus State=UNKNOWN"
     done

@@ -57,7 +57,7 @@ for name in "with space" "it's" 'now $(touch INJECTED)' 'x;touch INJECTED' '`tou
   [[ $printed != *"ans ="* ]] || fail "zon_split, called with no output and no semicolon, printed ans: $printed"
   split_line=$(printf '%s\n' "$printed" | sed -n 's/^.*on a Slurm cluster: //p')
   join_line=$(printf '%s\n' "$printed" | sed -n 's/^ *\(sbatch --array=.*\)$/\1/p')
-  for which in split:1-2 join:1,2; do
+  for which in split:1,2 join:1,2; do
     array=${which#*:} which=${which%%:*}
     eval "pasted=\$${which}_line"
     [ -n "$pasted" ] || fail "zon_$which printed no sbatch line for '$name': $printed"
@@ -91,7 +91,7 @@ mkdir -p "$work/readme"
   day2 = fopen ('day2.bin');
   assert (isequal (zon_join ('survey'), zonhit (coast, [load('day1.mat').points; fread(day2, [2, Inf], 'double')'])));
   fclose (day2);" >"$work/readme.log" 2>&1) || { cat "$work/readme.log"; fail "the README's grid job or job on files failed"; }
-grep -q "8 chunks in mask; on a Slurm cluster: sbatch --array=1-8 " "$work/readme.log" &&
-  grep -q "4 chunks in survey; on a Slurm cluster: sbatch --array=1-4 " "$work/readme.log" ||
+grep -q "8 chunks in $work/readme/mask; on a Slurm cluster: sbatch --array=1-8 .* '$work/readme/mask'$" "$work/readme.log" &&
+  grep -q "4 chunks in $work/readme/survey; on a Slurm cluster: sbatch --array=1-4 .* '$work/readme/survey'$" "$work/readme.log" ||
   { cat "$work/readme.log"; fail "the README's jobs printed other lines"; }
 echo "ok    the README's grid job and job on files, run as written, join to one call's bits"
