@@ -44,3 +44,54 @@ ls "$work"/RAN-* >/dev/null 2>&1 && fail "a planted function ran in the join's o
 [ -z "$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'zon-task.*' -user "$(id -u)" -newer "$work/submit/job/job.zon" 2>/dev/null)" ] ||
   fail "a task left its working folder behind"
 echo "ok    planted zon_chunk.m and fullfile.m (submit folder, job folder, OCTAVE_PATH) never ran; offsets map tasks to chunks"
+
+# A probe module that writes a file when it is loaded, on the path of the
+# sessions that read the job's files: the job file, a chunk and a result
+# replaced by files that name it (a function handle, in Octave's text form
+# and in a MAT-file's place) are refused by name, and it is never loaded.
+mkdir -p "$work/probe"
+cat >"$work/probe/zonprobe.c" <<'C'
+#include "mex.h"
+#include <stdio.h>
+#include <stdlib.h>
+__attribute__((constructor)) static void loaded(void) {
+  const char *m = getenv("ZON_PROBE_MARKER");
+  FILE *f = m ? fopen(m, "w") : NULL;
+  if (f) { fputs("loaded\n", f); fclose(f); }
+}
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  (void)nlhs; (void)plhs; (void)nrhs; (void)prhs;
+}
+C
+(cd "$work/probe" && mkoctfile --mex zonprobe.c -o zonprobe.mex >/dev/null 2>&1) || fail "cannot build the probe module"
+export ZON_PROBE_MARKER=$work/PROBE-LOADED
+octave-cli -q --norc --no-history --no-window-system --eval "addpath ('$work/probe'); zonprobe ();" >/dev/null
+[ -e "$ZON_PROBE_MARKER" ] || fail "the probe module writes nothing when it is loaded: this test could not fail"
+rm -f "$ZON_PROBE_MARKER"
+for file in job.zon chunk_00001.zon result_00001.zon; do
+  rm -rf "$work/crafted"
+  cp -r "$work/submit/job" "$work/crafted"
+  rm -f "$work/crafted/zon_chunk.m" "$work/crafted/fullfile.m"
+  # Made in a session of its own, where the module's load writes nothing.
+  ZON_PROBE_MARKER= octave-cli -q --norc --no-history --no-window-system --eval "
+    addpath ('$work/probe'); f = @zonprobe; save ('-text', '$work/crafted/$file', 'f');" >/dev/null
+  octave-cli -q --norc --no-history --no-window-system --eval "
+    addpath ('$build', '$build/cluster', '$work/probe');
+    for step = {'zon_chunk (''$work/crafted'', 1)', 'zon_join (''$work/crafted'')'}
+      try
+        eval (step{1});
+        if (strcmp ('$file', 'job.zon') || (strcmp ('$file', 'chunk_00001.zon') && strncmp (step{1}, 'zon_chunk', 9)))
+          error ('%s took the crafted $file', step{1});
+        end
+      catch err
+        if (isempty (strfind (err.message, '$file is not a file of a zon job')) && isempty (strfind (err.message, 'took the crafted')))
+          error ('%s: %s', step{1}, err.message);
+        end
+        if (! isempty (strfind (err.message, 'took the crafted')))
+          rethrow (err);
+        end
+      end
+    end" >"$work/crafted.log" 2>&1 || fail "a crafted $file: $(cat "$work/crafted.log")"
+  [ ! -e "$ZON_PROBE_MARKER" ] || fail "reading a crafted $file loaded the probe module"
+done
+echo "ok    a job file, a chunk and a result naming a probe module are refused by name; the module was never loaded"
