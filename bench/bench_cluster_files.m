@@ -70,7 +70,10 @@ function bench_cluster_files (folder)
       what = {"result", "record"}{1 + strcmp (jf.form, "grid")};
       result = zon_data_read (fullfile (job, "result_00001.zon"), what, jf.id, 1, {});
       rmpath (fullfile (fileparts (which ("zon_chunk")), "private"));
-      n = jf.sizes(1) * max (1, jf.shape(end) * strcmp (jf.form, "grid"));
+      n = jf.sizes(1);
+      if (strcmp (jf.form, "grid"))
+        n *= jf.shape(2);
+      endif
       save = whole - ld - result.seconds;
       confirm_recursive_rmdir (false, "local");
       rmdir (job, "s");
