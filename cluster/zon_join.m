@@ -193,7 +193,7 @@ if ~isempty(lost)
   text = sprintf(['%s\n  chunk%s %s: no result (not run yet, or lost with its machine; a task that ran ' ...
                   'but could not write here, as on a full disk, said why in its Slurm log: ' ...
                   'sbatch --output, by default slurm-JOB_TASK.out where it was submitted)'], ...
-                 text, plural(numel(lost)), list_of(lost));
+                 text, plural(numel(lost)), zon_ranges(lost));
 end
 if ~isempty(foreign)
   text = sprintf('%s\n  not of this job, and not used: %s', text, strjoin(foreign, ', '));
@@ -347,14 +347,7 @@ if linked
 else
   problem = copy_checked(grid_file, temporary, bytes);
 end
-if isempty(problem)
-  [ok, message] = zon_move_into_place(temporary, file);
-  if ~ok
-    problem = sprintf('cannot rename it into place: %s', message);
-  end
-elseif exist(temporary, 'file')
-  zon_remove(temporary);
-end
+problem = zon_place(temporary, file, problem);
 end
 
 % SOURCE copied to TARGET in blocks, each read back against what was
@@ -451,14 +444,7 @@ if isempty(problem) && ~isempty(fread(writer.reader, 1, 'uint8'))
   problem = 'what was read back is longer than the results';
 end
 fclose(writer.reader);
-if isempty(problem)
-  [ok, message] = zon_move_into_place(writer.temporary, writer.file);
-  if ~ok
-    problem = sprintf('cannot rename it into place: %s', message);
-  end
-elseif exist(writer.temporary, 'file')
-  zon_remove(writer.temporary);
-end
+problem = zon_place(writer.temporary, writer.file, problem);
 end
 
 % A chunk's result (for a grid job, its record: its rows are in
@@ -509,25 +495,6 @@ if n == 1
 else
   s = 's';
 end
-end
-
-% 1,3,5-9: the numbers, runs of three or more as ranges.
-function s = list_of(numbers)
-items = {};
-k = 1;
-while k <= numel(numbers)
-  last = k;
-  while last < numel(numbers) && numbers(last + 1) == numbers(last) + 1
-    last = last + 1;
-  end
-  if last - k >= 2
-    items{end + 1} = sprintf('%d-%d', numbers(k), numbers(last));
-  else
-    items = [items, arrayfun(@(x) sprintf('%d', x), numbers(k:last), 'UniformOutput', false)];
-  end
-  k = last + 1;
-end
-s = strjoin(items, ',');
 end
 
 %!test

@@ -62,14 +62,7 @@ catch err
   end
   problem = sprintf('%s (is the disk full?)', err.message);
 end
-if isempty(problem)
-  [ok, message] = zon_move_into_place(temporary, file);
-  if ~ok
-    problem = sprintf('cannot rename it into place: %s', message);
-  end
-elseif exist(temporary, 'file')
-  zon_remove(temporary);
-end
+problem = zon_place(temporary, file, problem);
 end
 
 % A variable's entry of the header's table (zon_data_header), its data

@@ -24,23 +24,3 @@ for k = 1:numel(windows)
   end
 end
 end
-
-% 1,3,5-9: the numbers, runs of three or more as ranges, as sbatch
-% --array takes them.
-function s = zon_ranges(numbers)
-items = {};
-k = 1;
-while k <= numel(numbers)
-  last = k;
-  while last < numel(numbers) && numbers(last + 1) == numbers(last) + 1
-    last = last + 1;
-  end
-  if last - k >= 2
-    items{end + 1} = sprintf('%d-%d', numbers(k), numbers(last));
-  else
-    items = [items, arrayfun(@(x) sprintf('%d', x), numbers(k:last), 'UniformOutput', false)];
-  end
-  k = last + 1;
-end
-s = strjoin(items, ',');
-end
