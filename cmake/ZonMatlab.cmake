@@ -32,7 +32,7 @@ string(REGEX REPLACE "\n$" "" ZON_INSTALL_FUNCTIONS "${ZON_INSTALL_FUNCTIONS}")
 configure_file(package/matlab/INSTALL.in "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" @ONLY NEWLINE_STYLE CRLF)
 set(help_sources "")
 foreach(module IN LISTS ZON_FUNCTIONS)
-  list(APPEND help_sources "'${CMAKE_SOURCE_DIR}/help/${module}.help'")
+  list(APPEND help_sources "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
 endforeach()
 # The functions for many machines are plain MATLAB, and ship as they are.
 set(ZON_MATLAB_CLUSTER_FILES ${ZON_CLUSTER_FILES})

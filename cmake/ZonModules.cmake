@@ -146,6 +146,83 @@ foreach(module IN LISTS ZON_MODULES)
   endif()
 endforeach()
 
+# A module is its folder: NAME/ holds its gateway and kernel (modules.mk's
+# sources), its help (NAME.help), its case tables (NAME*.cases) and its
+# kernel test (KERNEL_test.cc); what holds for every module of a kind, and
+# the shared frame, stay in tests/cases/ and common/. ZON_ALL_CASE_FILES:
+# every case table, the shared ones first.
+set(ZON_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+cmake_path(NORMAL_PATH ZON_SOURCE_ROOT)
+file(GLOB ZON_ALL_CASE_FILES CONFIGURE_DEPENDS "${ZON_SOURCE_ROOT}tests/cases/*.cases")
+set(ZON_HELP_KEYS usage matlab-usage summary see-also lookfor category)
+foreach(module IN LISTS ZON_MODULES)
+  set(folder "${ZON_SOURCE_ROOT}${module}")
+  set(help "${folder}/${module}.help")
+  if(NOT EXISTS "${help}")
+    message(FATAL_ERROR "${module}/${module}.help is missing: a module's help lives in its folder "
+                        "(copy another module's and edit it; doc/design.md, \"Adding a module\")")
+  endif()
+  foreach(key IN LISTS ZON_HELP_KEYS)
+    file(STRINGS "${help}" line REGEX "^${key}: ." LIMIT_COUNT 1)
+    if(NOT line)
+      message(FATAL_ERROR "${module}/${module}.help has no header line '${key}: ...': its header (the lines "
+                          "before ---) gives ${ZON_HELP_KEYS}, each on a line of its own")
+    endif()
+  endforeach()
+  file(GLOB own CONFIGURE_DEPENDS "${folder}/*.cases")
+  if(NOT own)
+    message(FATAL_ERROR "${module}/ holds no case table: add ${module}/${module}.cases, rows "
+                        "'${module} | what | inputs | = outputs' (tests/cases/README.md)")
+  endif()
+  list(APPEND ZON_ALL_CASE_FILES ${own})
+  set(ZON_CASE_FILES_${module} ${own})
+  file(GLOB tests CONFIGURE_DEPENDS RELATIVE "${folder}" "${folder}/*_test.cc")
+  set(ZON_KERNEL_TEST_${module} "${folder}/${ZON_KERNEL_${module}}_test.cc")
+  foreach(test IN LISTS tests)
+    if(NOT test STREQUAL "${ZON_KERNEL_${module}}_test.cc")
+      message(FATAL_ERROR "${module}/${test} is named after no kernel: a module's kernel test is "
+                          "${module}/${ZON_KERNEL_${module}}_test.cc (its kernel, modules.mk's ${module}_KERNEL); "
+                          "rename it, or fold it into that file")
+    endif()
+  endforeach()
+  if(NOT EXISTS "${ZON_KERNEL_TEST_${module}}")
+    message(FATAL_ERROR "${module}/ holds no kernel test: add ${module}/${ZON_KERNEL_${module}}_test.cc")
+  endif()
+endforeach()
+# Each worked example of a help (@caseexample MODULE | WHAT | ...) names
+# rows that must be in the case tables, exact ("= outputs"): the help shows
+# what the tables hold and check.
+foreach(module IN LISTS ZON_MODULES)
+  file(STRINGS "${ZON_SOURCE_ROOT}${module}/${module}.help" examples REGEX "^@caseexample ")
+  foreach(example IN LISTS examples)
+    string(REGEX REPLACE "^@caseexample +" "" example "${example}")
+    string(REPLACE " | " ";" parts "${example}")
+    list(POP_FRONT parts of)
+    foreach(what IN LISTS parts)
+      set(found FALSE)
+      foreach(table IN LISTS ZON_ALL_CASE_FILES)
+        file(STRINGS "${table}" rows)
+        foreach(row IN LISTS rows)
+          string(FIND "${row}" "${of} | ${what} | " at)
+          string(FIND "${row}" " | = " exact)
+          if(at EQUAL 0 AND exact GREATER 0)
+            set(found TRUE)
+            break()
+          endif()
+        endforeach()
+        if(found)
+          break()
+        endif()
+      endforeach()
+      if(NOT found)
+        message(FATAL_ERROR "${module}/${module}.help shows the case '${of} | ${what}', which no case table "
+                            "holds as an exact row ('${of} | ${what} | inputs | = outputs'): add that row, or "
+                            "name a row that is there")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 # The pieces of common/ that every module links: compiled once per build.
 add_library(zon_common OBJECT "${ZON_COMMON_DIR}/ring.cc" "${ZON_COMMON_DIR}/polygon_set.cc")
 zon_strict(zon_common)
@@ -157,13 +234,13 @@ if(TARGET zon_imports)
 endif()
 
 # zon_help_field(<var> <module> <key>): the value of the header line
-# "<key>: ..." of the module's help source (help/<module>.help); an error
+# "<key>: ..." of the module's help source (<module>/<module>.help); an error
 # where it has none.
 function(zon_help_field var module key)
-  file(STRINGS "${CMAKE_SOURCE_DIR}/help/${module}.help" line REGEX "^${key}: " LIMIT_COUNT 1)
+  file(STRINGS "${ZON_SOURCE_ROOT}${module}/${module}.help" line REGEX "^${key}: " LIMIT_COUNT 1)
   string(REGEX REPLACE "^${key}: *" "" value "${line}")
   if(NOT value)
-    message(FATAL_ERROR "help/${module}.help has no line '${key}: ...'")
+    message(FATAL_ERROR "${module}/${module}.help has no line '${key}: ...'")
   endif()
   set(${var} "${value}" PARENT_SCOPE)
 endfunction()

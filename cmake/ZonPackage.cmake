@@ -15,8 +15,10 @@ foreach(module IN LISTS ZON_MODULES)
   list(APPEND _zon_globs ${module}/*.h ${module}/*.cc)
 endforeach()
 file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_globs})
-# The MATLAB build's own pieces are not part of the Octave package.
+# The MATLAB build's own pieces are not part of the Octave package, nor are
+# the modules' kernel tests, which live in their folders.
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
+list(FILTER ZON_PACKAGE_SOURCES EXCLUDE REGEX "_test[.]cc$")
 # The functions for many machines and their Slurm job script, in build/cluster
 # as they ship, with the functions only they call (private/, which Octave and
 # MATLAB alike let only the functions of the folder above see): copies of
@@ -60,7 +62,7 @@ configure_file("${CMAKE_SOURCE_DIR}/cluster/private/zon_job_kind.m.in" "${ZON_CL
 list(APPEND ZON_CLUSTER_PRIVATE "${ZON_CLUSTER_DIR}/private/zon_job_kind.m")
 
 # The package's INDEX: the modules under the categories their help sources
-# name (help/NAME.help, "category:"), in modules.mk's order of first mention,
+# name (NAME/NAME.help, "category:"), in modules.mk's order of first mention,
 # then the functions for many machines and the self-test.
 set(_zon_categories "")
 foreach(module IN LISTS ZON_MODULES)

@@ -2,7 +2,7 @@
 ## SPDX-License-Identifier: MIT
 
 ## [HEAD, BODY, TESTS] = help_source (SOURCE, CASE_FILES): a function's help
-## source (help/NAME.help) as the generators read it: HEAD its header fields
+## source (NAME/NAME.help) as the generators read it: HEAD its header fields
 ## (usage, matlab_usage, summary, see_also), BODY the lines of its body in
 ## Texinfo, TESTS the text of its test and demo blocks.
 ##

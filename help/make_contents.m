@@ -5,7 +5,7 @@
 ## the MATLAB folder help Contents.m (what "help zon" shows): the title from
 ## the package's DESCRIPTION, the version line, and the functions grouped as
 ## the package's INDEX groups them, each with the first sentence of its help
-## source (help/NAME.help, or the H1 line of a function file NAME.m), as
+## source (NAME/NAME.help, or the H1 line of a function file NAME.m), as
 ## MATLAB's lookfor shows its H1 line.
 function make_contents (out, version, date, index, description, varargin)
   summaries = struct ();
@@ -44,6 +44,6 @@ function make_contents (out, version, date, index, description, varargin)
   lines(end+1:end+7) = {"%", "% See INSTALL.txt beside this file for installing, and help NAME for", ...
                         "% each function; run zon_selftest once after installing.", ...
                         "", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
-                        "%   Generated from help/*.help and package/INDEX by help/make_contents.m."};
+                        "%   Generated from */*.help and package/INDEX by help/make_contents.m."};
   write_lines (out, lines);
 endfunction

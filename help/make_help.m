@@ -2,7 +2,7 @@
 ## SPDX-License-Identifier: MIT
 
 ## make_help (SOURCE, OCTAVE_FILE, MATLAB_FILE, CASE_FILE, ...): writes a
-## function's two help files from its one help source (help/NAME.help, read
+## function's two help files from its one help source (NAME/NAME.help, read
 ## by help_source, which makes its worked examples from the case files):
 ##   OCTAVE_FILE  the Octave help: a Texinfo docstring, then the source's tests
 ##                and demos, then a test for every example that runs it and
@@ -62,7 +62,7 @@ function lines = octave_help (name, head, body, tests)
   lines = [lines, cellfun(@(l) ["## " l], [{head.summary}, body], "UniformOutput", false)];
   lines = [lines, {"##", ["## @seealso{" head.see_also "}"], "## @end deftypefn", "", ...
                    "## Copyright (c) 2026 The zon developers", "## SPDX-License-Identifier: MIT", ...
-                   ["## Generated from help/" name ".help by help/make_help.m: edit that file."], ""}];
+                   ["## Made from " name "/" name ".help by help/make_help.m: edit that file."], ""}];
   lines = regexprep (lines, '^## $', "##");
   lines{end+1} = regexprep (tests, '\n+$', "");
   ## Every example prints what its help says it prints (blank lines and
@@ -126,7 +126,7 @@ function lines = matlab_help (name, head, body)
   lines{end+1} = "%";
   lines{end+1} = ["%   See also " head.see_also "."];
   lines = [lines, {"", "%   Copyright (c) 2026 The zon developers", "%   SPDX-License-Identifier: MIT", ...
-                   ["%   Generated from help/" name ".help by help/make_help.m: edit that file."]}];
+                   ["%   Made from " name "/" name ".help by help/make_help.m: edit that file."]}];
 endfunction
 
 ## A body of Texinfo as plain text, by the makeinfo that Octave's own help

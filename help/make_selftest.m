@@ -6,7 +6,7 @@
 ## (both hosts run it as it is; no Octave-only syntax): the frame
 ## help/selftest_frame.m, with its checks and the list of functions filled in,
 ## and the tests' own bit comparison (tests/octave/same_bits.m) at its end. It
-## runs every example of the help sources (help/NAME.help, read by
+## runs every example of the help sources (NAME/NAME.help, read by
 ## help_source), whose printed output is the same in both hosts, and a few
 ## cases per function from the case tables that every host's runner reads
 ## (CASE_FILES: the ones that hold for both arithmetic rules, read by

@@ -12,7 +12,7 @@ function [passed, failed] = zon_selftest
 
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
-%   Generated from help/*.help and tests/cases/*.cases by
+%   Generated from */*.help and the case tables by
 %   help/make_selftest.m, in the frame of help/selftest_frame.m.
 passed = 0;
 failed = 0;

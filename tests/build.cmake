@@ -37,3 +37,9 @@ add_test(NAME test_timeouts
 # The README's two commands are the project's own.
 add_test(NAME readme.commands
   COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/readme_check.sh" "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+
+# A module is its folder, and the configure says what is missing or misnamed
+# there (in a copy of the tree, one fault at a time).
+add_test(NAME layout.module_folders
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_layout.sh" "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/layout")
+set_tests_properties(layout.module_folders PROPERTIES TIMEOUT 300)

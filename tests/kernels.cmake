@@ -9,19 +9,33 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# A module's kernel test is kernels/<its kernel>_test.cc, found by that name
-# for every module of modules.mk; it opens the module by <NAME>_MODULE.
+# A module's kernel test is <NAME>/<its kernel>_test.cc (cmake/ZonModules.cmake
+# finds it, and fails the configure where a module has none or another name).
+# Those of the modules below call their kernel's objects and vector paths
+# directly (the path tests, further down); every other one is part of
+# kernel_tests, which opens the module by <NAME>_MODULE and calls its exports.
+# tests/kernels/ holds the shared headers and the tests of no one module.
+set(ZON_PATH_TESTED_MODULES zonhit zonmask zonwhich)
+set(_zon_shared_kernel_tests big_k_test.cc emulated_intrinsics_test.cc)
+file(GLOB _zon_loose_tests CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/kernels"
+     "${CMAKE_CURRENT_SOURCE_DIR}/kernels/*_test.cc")  # a new one re-configures
+list(REMOVE_ITEM _zon_loose_tests ${_zon_shared_kernel_tests})
+if(_zon_loose_tests)
+  list(JOIN _zon_loose_tests ", tests/kernels/" loose)
+  list(JOIN _zon_shared_kernel_tests " and " shared)
+  message(FATAL_ERROR "tests/kernels/${loose}: a module's kernel test lives in its folder, "
+                      "as <NAME>/<its kernel>_test.cc; tests/kernels/ holds only ${shared}")
+endif()
 add_executable(kernel_tests)
-file(GLOB _zon_kernel_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/kernels/*_test.cc")  # a new one re-configures
 foreach(module IN LISTS ZON_MODULES)
-  set(test "${CMAKE_CURRENT_SOURCE_DIR}/kernels/${ZON_KERNEL_${module}}_test.cc")
-  if(EXISTS "${test}")
+  if(NOT module IN_LIST ZON_PATH_TESTED_MODULES)
     string(TOUPPER "${module}" upper)
-    target_sources(kernel_tests PRIVATE "${test}")
+    target_sources(kernel_tests PRIVATE "${ZON_KERNEL_TEST_${module}}")
     target_compile_definitions(kernel_tests PRIVATE ${upper}_MODULE="$<TARGET_FILE:${module}>")
     add_dependencies(kernel_tests ${module})
   endif()
 endforeach()
+target_include_directories(kernel_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/kernels")
 zon_strict(kernel_tests)
 target_link_libraries(kernel_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS})
 gtest_discover_tests(kernel_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
@@ -33,7 +47,7 @@ gtest_discover_tests(points_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
 zon_kernel_objects(zonhit_kernel_sanitized zonhit OPTIONS ${ZON_SANITIZER_FLAGS})
 zonhit_standin_levels(zonhit_standins_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
-zon_path_test(points_tests_sanitized points_test.cc emulated_intrinsics_test.cc
+zon_path_test(points_tests_sanitized "${ZON_KERNEL_TEST_zonhit}" emulated_intrinsics_test.cc
               LIBRARIES zonhit_kernel_sanitized zonhit_standins_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
 # The sanitizers' options through env, which discovery puts before each test's
 # command: a list in the discovered tests' PROPERTIES reaches them split.
@@ -41,11 +55,11 @@ set_target_properties(points_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR 
 gtest_discover_tests(points_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT ${ZON_TEST_TIMEOUT})
 
-# zonmask's bands against in_polygon (kernels/bands_test.cc), both forms, the
+# zonmask's bands against in_polygon (zonmask/in_polygon_bands_test.cc), both forms, the
 # band count forced and chosen; plain and under the sanitizers.
-zon_path_test(bands_tests bands_test.cc LIBRARIES zonmask_kernel)
+zon_path_test(bands_tests "${ZON_KERNEL_TEST_zonmask}" LIBRARIES zonmask_kernel)
 zon_kernel_objects(zonmask_kernel_sanitized zonmask OPTIONS ${ZON_SANITIZER_FLAGS})
-zon_path_test(bands_tests_sanitized bands_test.cc LIBRARIES zonmask_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
+zon_path_test(bands_tests_sanitized "${ZON_KERNEL_TEST_zonmask}" LIBRARIES zonmask_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
 set_target_properties(bands_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR "env;${ZON_SANITIZER_ENV}")
 foreach(t IN ITEMS bands_tests bands_tests_sanitized)
   target_include_directories(${t} PRIVATE "${PROJECT_SOURCE_DIR}/zonhit")
@@ -54,11 +68,11 @@ gtest_discover_tests(bands_tests TEST_PREFIX kernels. DISCOVERY_MODE PRE_TEST PR
 gtest_discover_tests(bands_tests_sanitized TEST_PREFIX sanitized.kernels. DISCOVERY_MODE PRE_TEST
   PROPERTIES TIMEOUT 300)
 
-# zonwhich against in_polygon polygon by polygon (kernels/regions_test.cc),
+# zonwhich against in_polygon polygon by polygon (zonwhich/which_region_test.cc),
 # both forms; plain and under the sanitizers.
-zon_path_test(regions_tests regions_test.cc LIBRARIES zonwhich_kernel)
+zon_path_test(regions_tests "${ZON_KERNEL_TEST_zonwhich}" LIBRARIES zonwhich_kernel)
 zon_kernel_objects(zonwhich_kernel_sanitized zonwhich OPTIONS ${ZON_SANITIZER_FLAGS})
-zon_path_test(regions_tests_sanitized regions_test.cc LIBRARIES zonwhich_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
+zon_path_test(regions_tests_sanitized "${ZON_KERNEL_TEST_zonwhich}" LIBRARIES zonwhich_kernel_sanitized OPTIONS ${ZON_SANITIZER_FLAGS})
 set_target_properties(regions_tests_sanitized PROPERTIES CROSSCOMPILING_EMULATOR "env;${ZON_SANITIZER_ENV}")
 foreach(t IN ITEMS regions_tests regions_tests_sanitized)
   target_include_directories(${t} PRIVATE "${PROJECT_SOURCE_DIR}/zonhit" "${PROJECT_SOURCE_DIR}/zonwhich")

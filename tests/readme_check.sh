@@ -64,3 +64,39 @@ for m in $modules; do
   done
 done
 echo "the README's tables and the package's DESCRIPTION name every module: $modules"
+
+# Every row of the README's table of errors names the modules that raise
+# its texts: at least every module whose case tables expect one of them (a
+# "polygon sets" row stands for each module of a polygon-set kind), and no
+# name that is not a module. Numbered texts ("polygon 3 ...") match any
+# number.
+set_kinds=" cells rows row "
+set_modules=""
+for m in $modules; do
+  kind=$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")
+  [[ $set_kinds == *" $kind "* ]] && set_modules="$set_modules $m"
+done
+# Each expected error of the case tables as "MODULE<TAB>TEXT", the text
+# without its module's name, numbers as N.
+raised=$(cat "$source"/tests/cases/*.cases $(for m in $modules; do echo "$source/$m/"*.cases; done) |
+  awk -F' [|] ' -v sets="$set_modules" '!/^#/ && NF > 2 && $NF ~ /^! / {
+      text = substr($NF, 3); sub(/^[a-z]+ :  /, "", text); gsub(/[0-9]+/, "N", text)
+      if ($1 == "polygon sets") { n = split(sets, s, " "); for (i = 1; i <= n; i++) print s[i] "\t" text }
+      else print $1 "\t" text }' | sort -u)
+rows=0
+while IFS= read -r row; do
+  texts=$(sed -n 's/^| \(`[^|]*`\) | .*/\1/p' <<<"$row" | grep -o '`[^`]*`' | tr -d '`' | sed 's/[0-9][0-9]*/N/g')
+  named=" $(awk -F' [|] ' '{ print $2 }' <<<"$row" | tr -d ',') "
+  for name in $named; do
+    [[ " $modules " == *" $name "* ]] || fail "the README's table of errors names '$name', which is no module: $row"
+  done
+  while IFS= read -r text; do
+    [ -n "$text" ] || continue
+    for m in $(awk -F'\t' -v t="$text" '$2 == t { print $1 }' <<<"$raised"); do
+      [[ $named == *" $m "* ]] || fail "the README's table of errors does not name $m, whose cases raise \"$text\": $row"
+    done
+  done <<<"$texts"
+  rows=$((rows + 1))
+done < <(grep -E '^\| `[^`]+`.* \| (zon[a-z]+)(, zon[a-z]+)* \| ' "$readme")
+[ "$rows" -ge 20 ] || fail "found only $rows rows of the README's table of errors"
+echo "every one of the $rows rows of the README's table of errors names the modules whose cases raise its texts"

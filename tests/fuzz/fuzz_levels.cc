@@ -11,7 +11,7 @@
 
 #include "fenced.h"
 #include "in_polygon.h"
-#include "levels.h"
+#include "tested_levels.h"
 #include "standin.h"
 
 namespace {

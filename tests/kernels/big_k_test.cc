@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "fenced.h"
-#include "levels.h"
+#include "tested_levels.h"
 #include "points.h"
 
 namespace {

@@ -48,7 +48,7 @@ function package_check (tarball, prefix, reference)
   ## lookfor finds each function by the words users search for: those its
   ## help source names on its "lookfor:" line, separated by commas.
   for f = fieldnames (zon_modules ())'
-    source = fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help", [f{1} ".help"]);
+    source = fullfile (fileparts (mfilename ("fullpath")), "..", "..", f{1}, [f{1} ".help"]);
     words = regexp (fileread (source), '^lookfor:\s*(.*?)\s*$', "tokens", "once", "lineanchors");
     if (isempty (words))
       error ("package_check: %s has no lookfor: line", source);

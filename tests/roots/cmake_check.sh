@@ -28,7 +28,8 @@ cmake --build --preset octave -j"$(nproc)" >>cmake.log || { cat cmake.log; exit 
 "${octave[@]}" --eval "addpath('build'); demo zonhit"
 
 cases=()
-for f in /src/tests/cases/*.cases; do
+modules=$(sed -n 's/^MODULES := //p' /src/modules.mk)
+for f in /src/tests/cases/*.cases $(for m in $modules; do echo "/src/$m/"*.cases; done); do
   case "$f" in *.separate.cases|*.standin.cases) ;; *) cases+=("'$f'") ;; esac
 done
 cases+=("'/build/cases/agreement.cases'" "'/build/cases/agreement.fused.cases'")

@@ -24,7 +24,7 @@
 
 #include "fenced.h"
 #include "in_polygon.h"
-#include "levels.h"
+#include "tested_levels.h"
 #include "points.h"
 
 namespace {
