@@ -16,7 +16,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf -- "$work"
 mkdir -p -- "$work"
 trap 'rm -rf -- "$work"' EXIT
-(cd "$source" && git ls-files -z 2>/dev/null || find . -path ./build -prune -o -type f -print0) >"$work/files"
+# The tree as it stands: what git tracks and what it would (a module being
+# added), not what it ignores (the builds).
+(cd "$source" && git ls-files -z --cached --others --exclude-standard 2>/dev/null ||
+   find . -path ./build -prune -o -type f -print0) >"$work/files"
 [ -s "$work/files" ] || fail "cannot list the source tree"
 
 # configure COPY: the configure's output; its status as the function's.
@@ -26,7 +29,9 @@ configure() {
 fresh() {
   rm -rf -- "$work/tree"
   mkdir -p -- "$work/tree"
-  (cd "$source" && xargs -0 cp --parents -t "$work/tree" <"$work/files")
+  (cd "$source" && while IFS= read -r -d '' f; do
+     [ ! -e "$f" ] || cp --parents -- "$f" "$work/tree"
+   done <"$work/files")
 }
 
 fresh
