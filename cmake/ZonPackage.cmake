@@ -8,6 +8,14 @@ set(ZON_RELEASE_DATE "2026-12-18")
 set(ZON_PACKAGE_NAME "zon-${PROJECT_VERSION}")
 set(ZON_PACKAGE_STAGE "${CMAKE_BINARY_DIR}/package/${ZON_PACKAGE_NAME}")
 set(ZON_PACKAGE_TARBALL "${CMAKE_BINARY_DIR}/${ZON_PACKAGE_NAME}.tar.gz")
+# The description names every module with its help's summary, one
+# continuation line each, in modules.mk's order.
+set(ZON_DESCRIPTION_MODULES "")
+foreach(module IN LISTS ZON_MODULES)
+  zon_help_field(summary ${module} summary)
+  string(APPEND ZON_DESCRIPTION_MODULES " ${module}: ${summary}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" ZON_DESCRIPTION_MODULES "${ZON_DESCRIPTION_MODULES}")
 configure_file(package/DESCRIPTION.in "${CMAKE_BINARY_DIR}/package/DESCRIPTION" @ONLY)
 
 set(_zon_globs common/*.h common/*.cc)
@@ -16,9 +24,10 @@ foreach(module IN LISTS ZON_MODULES)
 endforeach()
 file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_globs})
 # The MATLAB build's own pieces are not part of the Octave package, nor are
-# the modules' kernel tests, which live in their folders.
+# the modules' kernel tests and agreement references, which live in their
+# folders.
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
-list(FILTER ZON_PACKAGE_SOURCES EXCLUDE REGEX "_test[.]cc$")
+list(FILTER ZON_PACKAGE_SOURCES EXCLUDE REGEX "(_test[.]cc|/agreement[.]h)$")
 # The functions for many machines and their Slurm job script, in build/cluster
 # as they ship, with the functions only they call (private/, which Octave and
 # MATLAB alike let only the functions of the folder above see): copies of

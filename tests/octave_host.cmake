@@ -19,7 +19,18 @@ zon_octave_test(octave.selftest EVAL "[passed, failed] = zon_selftest(); exit(fa
 
 # Cross-host agreement: one generated set of polygons and points, with what each
 # arithmetic rule must give for it, worked out by the generator's own formulas.
+# Each module's reference is its folder's agreement.h; the generator includes
+# them all through agreement_modules.h, made here from the list.
+set(_zon_agreement_includes "// Made by tests/octave_host.cmake from modules.mk: each module's reference.\n")
+foreach(module IN LISTS ZON_MODULES)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/${module}/agreement.h")
+    string(APPEND _zon_agreement_includes "#include \"${PROJECT_SOURCE_DIR}/${module}/agreement.h\"\n")
+  endif()
+endforeach()
+file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/agreement/agreement_modules.h" CONTENT "${_zon_agreement_includes}")
 add_executable(agreement_cases agreement/generate.cc)
+target_include_directories(agreement_cases PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/agreement"
+                           "${CMAKE_CURRENT_BINARY_DIR}/agreement")
 zon_strict(agreement_cases)
 set(ZON_AGREEMENT_CASES "${ZON_GENERATED_CASES_DIR}/agreement.cases"
     "${ZON_GENERATED_CASES_DIR}/agreement.fused.cases" "${ZON_GENERATED_CASES_DIR}/agreement.separate.cases")

@@ -12,7 +12,7 @@
 # modules.mk: the README's tables of functions and of calls, its table of
 # errors (the frame's own texts, for every module that takes a polygon set;
 # those of the set alone where its elements' texts are numbered),
-# and the package's DESCRIPTION.
+# and the package's DESCRIPTION (made from the list and the helps' summaries).
 set -euo pipefail
 source=$1 build=$2
 readme="$source/README.md"
@@ -51,7 +51,7 @@ frame_texts=("argument must be a cell array." "no input polygons pa." "polygons 
 for m in $modules; do
   grep -q "^| \`$m(" "$readme" || fail "the README's table of functions lacks $m"
   grep -q "^| \`[a-z]* = $m(" "$readme" || fail "the README's table of calls lacks $m"
-  grep -qw "$m" "$source/package/DESCRIPTION.in" || fail "package/DESCRIPTION.in does not name $m"
+  grep -q "^ $m: " "$build/package/DESCRIPTION" || fail "the package's DESCRIPTION does not name $m"
   kind=$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")
   texts=("${frame_texts[@]}")
   case $kind in

@@ -17,19 +17,20 @@
 //   agreement_cases OUTPUT-DIR MODULE:KIND...
 //
 // for every module of modules.mk with its kind (the build passes them): each
-// module has its reference below, and one without fails the build, naming it.
+// module has its reference in its folder (NAME/agreement.h, references.h says
+// how), and one without fails the build, naming it.
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../kernels/reference.h"
+#include "references.h"
+#include "agreement_modules.h"  // each module's NAME/agreement.h (the build lists them)
 
 namespace {
 
-using ring = std::vector<double>;  // all x, then all y
-using diff_fn = double(double, double, double, double);
+using namespace zon_agreement;
 
 std::string num(double v) {
     if (std::isnan(v)) return "NaN";
@@ -44,38 +45,6 @@ std::string matrix(const std::vector<double>& v, size_t rows, size_t cols, char 
     std::string s = std::string(1, kind) + " " + std::to_string(rows) + "x" + std::to_string(cols);
     for (double x : v) s += " " + num(x);
     return s;
-}
-
-size_t rows_of(const ring& r) { return r.size() / 2; }
-
-int distinct(const ring& r) {
-    const size_t m = rows_of(r);
-    return r[0] == r[m - 1] && r[m] == r[2 * m - 1] ? int(m) - 1 : int(m);
-}
-
-double area(const ring& r, diff_fn* diff) {
-    return reference::shoelace(r, int(rows_of(r)), distinct(r), diff);
-}
-
-void centroid(const ring& r, diff_fn* diff, double* cx, double* cy) {
-    const reference::point c = reference::centroid(r, int(rows_of(r)), distinct(r), diff);
-    *cx = c.x;
-    *cy = c.y;
-}
-
-int vote(const ring& r, diff_fn* diff) { return reference::vote(r, int(rows_of(r)), diff); }
-
-// The even-odd crossing rule, written out once more.
-int inside(const ring& r, double px, double py) {
-    const size_t m = rows_of(r);
-    const double *x = r.data(), *y = r.data() + m;
-    int c = 0;
-    for (size_t v = 0, j = m - 1; v < m; j = v++) {
-        const bool up = py >= y[v] && y[j] > py;
-        const bool down = py >= y[j] && y[v] > py;
-        if ((up || down) && px < ((x[j] - x[v]) * (py - y[v])) / (y[j] - y[v]) + x[v]) c ^= 1;
-    }
-    return c;
 }
 
 std::vector<ring> polygons(std::mt19937_64& rng) {
@@ -120,31 +89,6 @@ bool write(const std::string& path, const std::string& text) {
     std::fputs(text.c_str(), f);
     return std::fclose(f) == 0;
 }
-
-// What each polygon-set module gives for one polygon, by our own formulas,
-// and whether it also takes the three-row ring that closes on itself (a
-// module whose kernel checks the raw rows); what each point test gives.
-struct set_reference {
-    const char* module;
-    std::vector<double> (*values)(const ring&, diff_fn*);
-    bool takes_closing_ring;
-};
-const set_reference set_references[] = {
-    {"zonsurf", [](const ring& r, diff_fn* d) { return std::vector<double>{area(r, d)}; }, false},
-    {"zonmid",
-     [](const ring& r, diff_fn* d) {
-         std::vector<double> c(2);
-         centroid(r, d, &c[0], &c[1]);
-         return c;
-     },
-     false},
-    {"zonturn", [](const ring& r, diff_fn* d) { return std::vector<double>{double(vote(r, d))}; }, true},
-};
-struct point_reference {
-    const char* module;
-    int (*inside)(const ring&, double, double);
-};
-const point_reference point_references[] = {{"zonhit", inside}, {"zonmask", inside}};
 
 // The expectation of a polygon-set module of KIND on the set: cells (1-by-n,
 // the set's shape), rows (n-by-2), row (logical 1-by-n).
@@ -191,7 +135,7 @@ int main(int argc, char** argv) {
         const std::string kind = arg.substr(arg.find(':') + 1);
         bool found = false;
         if (kind == "points") {
-            for (const point_reference& p : point_references) {
+            for (const point_reference& p : point_references()) {
                 if (module != p.module) continue;
                 found = true;
                 for (size_t s = 0; s < shapes.size(); ++s) {
@@ -209,25 +153,28 @@ int main(int argc, char** argv) {
                             matrix(flags, 300, 1, 'l') + "\n";
                 }
             }
-        } else if (kind == "regions" && module == "zonwhich") {
+        } else if (kind == "regions") {
             // The shapes as one overlapping map: each point's first shape
-            // that holds it, by our own test of each.
-            found = true;
-            const double scale = 3;
-            std::vector<double> pts(2 * 300);
-            for (size_t i = 0; i < 300; ++i) {
-                const ring& r = shapes[i / 10 % shapes.size()];
-                pts[i] = i % 10 == 0 ? r[i / 30 % rows_of(r)] : scale * u(rng);  // some on vertices
-                pts[300 + i] = i % 10 == 0 ? r[rows_of(r) + i / 30 % rows_of(r)] : scale * u(rng);
+            // that holds it, by the module's reference of each.
+            for (const point_reference& p : point_references()) {
+                if (module != p.module) continue;
+                found = true;
+                const double scale = 3;
+                std::vector<double> pts(2 * 300);
+                for (size_t i = 0; i < 300; ++i) {
+                    const ring& r = shapes[i / 10 % shapes.size()];
+                    pts[i] = i % 10 == 0 ? r[i / 30 % rows_of(r)] : scale * u(rng);  // some on vertices
+                    pts[300 + i] = i % 10 == 0 ? r[rows_of(r) + i / 30 % rows_of(r)] : scale * u(rng);
+                }
+                std::vector<double> first(300, 0);
+                for (size_t i = 0; i < 300; ++i)
+                    for (size_t s = 0; s < shapes.size() && first[i] == 0; ++s)
+                        if (p.inside(shapes[s], pts[i], pts[300 + i])) first[i] = double(s + 1);
+                both += module + " | generated points in overlapping shapes | " + cell(shapes) + " | " +
+                        matrix(pts, 300, 2) + " | = " + matrix(first, 300, 1) + "\n";
             }
-            std::vector<double> first(300, 0);
-            for (size_t i = 0; i < 300; ++i)
-                for (size_t s = 0; s < shapes.size() && first[i] == 0; ++s)
-                    if (inside(shapes[s], pts[i], pts[300 + i])) first[i] = double(s + 1);
-            both += module + " | generated points in overlapping shapes | " + cell(shapes) + " | " +
-                    matrix(pts, 300, 2) + " | = " + matrix(first, 300, 1) + "\n";
         } else {
-            for (const set_reference& p : set_references) {
+            for (const set_reference& p : set_references()) {
                 if (module != p.module) continue;
                 found = true;
                 const std::vector<ring>& set = p.takes_closing_ring ? with_closing : ps;
@@ -241,8 +188,9 @@ int main(int argc, char** argv) {
         }
         if (!found) {
             std::fprintf(stderr,
-                         "agreement_cases: no reference for %s (kind %s): add one to tests/agreement/generate.cc\n",
-                         module.c_str(), kind.c_str());
+                         "agreement_cases: no reference for %s (kind %s): add one in %s/agreement.h "
+                         "(tests/agreement/references.h says how)\n",
+                         module.c_str(), kind.c_str(), module.c_str());
             return 1;
         }
     }
