@@ -58,20 +58,11 @@ function out = zon_join(folder, target)
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
-[job, kind] = zon_job_read(folder, 'zon_join');
-chosen = 1:job.count;
-file = '';
-if nargin >= 2
-  if ischar(target) && size(target, 1) == 1 && ~isempty(target)
-    file = target;
-  elseif isnumeric(target) && isvector(target) && isreal(target) && all(target >= 1 & target <= job.count) && ...
-         all(target == round(target)) && numel(unique(target)) == numel(target)
-    chosen = double(target(:)');
-  else
-    error('zon_join: the second input must be a file''s name, or chunk numbers from 1 to %d, each once', ...
-          job.count);
-  end
+if nargin < 2
+  target = [];
 end
+[job, kind] = zon_job_read(folder, 'zon_join');
+[chosen, file] = what_to_join(job, nargin, target);
 whole = isequal(chosen, 1:job.count);  % the one call's result, in its shape
 grid = strcmp(job.form, 'grid');
 files = zon_job_files(folder);
@@ -80,11 +71,65 @@ writer = [];
 if ~isempty(file) && ~grid
   writer = open_output(file);
 end
+[parts, state, writer] = read_chunks(folder, job, kind, chosen, tasks, writer);
+foreign = foreign_files(files, job);
+if ~isempty(state.failed) || ~isempty(state.bad) || ~isempty(state.lost) || ~isempty(state.running)
+  if ~isempty(writer)
+    fclose(writer.fid);
+    fclose(writer.reader);
+    zon_remove(writer.temporary);
+  end
+  report(folder, job, state.failed, state.bad, state.running, state.lost, foreign);
+end
+if ~isempty(foreign)
+  warning('zon_join:foreign', 'zon_join: files in %s not of this job, and not used: %s', folder, ...
+          strjoin(foreign, ', '));
+end
+if grid
+  out = grid_result(folder, job, kind, chosen, file);
+elseif ~isempty(writer)
+  problem = close_output(writer);
+  if ~isempty(problem)
+    error('zon_join: cannot write %s: %s', file, problem);
+  end
+  out = size_of_joined(job, kind, chosen, whole);
+else
+  out = joined(parts(chosen), job, kind, whole);
+end
+% The result is whole: what tasks that died left is litter; what a task
+% that still runs (a duplicate) writes is its own, and stays.
+if whole
+  remove_litter(folder, files, tasks);
+end
+end
+
+% The chunks to join (all, or those asked for, in that order) and the file
+% to write to ('' for a result in memory), from the second input.
+function [chosen, file] = what_to_join(job, given, target)
+chosen = 1:job.count;
+file = '';
+if given < 2
+  return
+end
+if ischar(target) && size(target, 1) == 1 && ~isempty(target)
+  file = target;
+elseif isnumeric(target) && isvector(target) && isreal(target) && all(target >= 1 & target <= job.count) && ...
+       all(target == round(target)) && numel(unique(target)) == numel(target)
+  chosen = double(target(:)');
+else
+  error('zon_join: the second input must be a file''s name, or chunk numbers from 1 to %d, each once', ...
+        job.count);
+end
+end
+
+% Each chosen chunk's result (PARTS{I}; written to WRITER's file instead
+% where there is one, while every chunk so far has its result), or its
+% state: STATE.failed (chunk, its error's text), STATE.bad (chunk, why its
+% result file is none), STATE.running (chunk, where its task runs) and
+% STATE.lost (chunks with no result and no task known to run).
+function [parts, state, writer] = read_chunks(folder, job, kind, chosen, tasks, writer)
 parts = cell(1, job.count);
-failed = cell(0, 2);  % chunk, text
-bad = cell(0, 2);     % chunk, reason
-running = cell(0, 2); % chunk, where
-lost = [];
+state = struct('failed', {cell(0, 2)}, 'bad', {cell(0, 2)}, 'running', {cell(0, 2)}, 'lost', []);
 for i = chosen
   result_name = sprintf('result_%05d.zon', i);
   result_file = fullfile(folder, result_name);
@@ -95,12 +140,12 @@ for i = chosen
     if isempty(reason)
       if isempty(writer)
         parts{i} = part;
-      elseif isempty(failed) && isempty(bad) && isempty(lost) && isempty(running)
+      elseif isempty(state.failed) && isempty(state.bad) && isempty(state.lost) && isempty(state.running)
         writer.ok = writer.ok && write_part(writer, part, kind);
       end
       continue
     end
-    bad(end + 1, :) = {i, sprintf('%s %s', result_name, reason)};
+    state.bad(end + 1, :) = {i, sprintf('%s %s', result_name, reason)};
   end
   live = tasks([tasks.chunk] == i & [tasks.alive] == 1);
   maybe = tasks([tasks.chunk] == i & isnan([tasks.alive]));
@@ -108,70 +153,52 @@ for i = chosen
     text = fileread(error_file);
     mark = sprintf('job %s\n', job.id);
     if strncmp(text, mark, numel(mark)) && isempty(live)
-      failed(end + 1, :) = {i, strtrim(text(numel(mark) + 1:end))};
+      state.failed(end + 1, :) = {i, strtrim(text(numel(mark) + 1:end))};
       continue
     end
   end
-  if ~isempty(live) && isempty(reason)
-    running(end + 1, :) = {i, live(1).where};
-  elseif ~isempty(maybe) && isempty(reason)
-    bad(end + 1, :) = {i, sprintf('started (%s), no result: still running, or lost', maybe(1).where)};
-  elseif isempty(reason)
-    lost(end + 1) = i;
+  if ~isempty(reason)
+    continue
+  elseif ~isempty(live)
+    state.running(end + 1, :) = {i, live(1).where};
+  elseif ~isempty(maybe)
+    state.bad(end + 1, :) = {i, sprintf('started (%s), no result: still running, or lost', maybe(1).where)};
+  else
+    state.lost(end + 1) = i;
   end
 end
-foreign = foreign_files(files, job);
-
-if ~isempty(failed) || ~isempty(bad) || ~isempty(lost) || ~isempty(running)
-  if ~isempty(writer)
-    fclose(writer.fid);
-    fclose(writer.reader);
-    zon_remove(writer.temporary);
-  end
-  report(folder, job, failed, bad, running, lost, foreign);
-end
-if ~isempty(foreign)
-  warning('zon_join:foreign', 'zon_join: files in %s not of this job, and not used: %s', folder, ...
-          strjoin(foreign, ', '));
 end
 
+% The chunks' results joined in memory, as the one call gives them (in the
+% cells' shape where the whole call's result takes it).
+function out = joined(parts, job, kind, whole)
+switch kind.join
+  case 'rows'
+    out = vertcat(parts{:});
+  case 'columns'
+    out = horzcat(parts{:});
+  case 'cells'
+    values = cellfun(@(p) p(:), parts, 'UniformOutput', false);
+    out = vertcat(values{:});
+    if whole
+      out = reshape(out, job.shape);
+    end
+end
+end
+
+% The size of the result a join to a file wrote.
+function out = size_of_joined(job, kind, chosen, whole)
 items = sum(job.sizes(chosen));
-if grid
-  out = grid_result(folder, job, kind, chosen, file);
-elseif ~isempty(writer)
-  problem = close_output(writer);
-  if ~isempty(problem)
-    error('zon_join: cannot write %s: %s', file, problem);
-  end
-  switch kind.join
-    case 'columns'
-      out = [1, items];
-    case 'cells'
-      out = [items, 1];
-      if whole
-        out = job.shape;
-      end
-    otherwise
-      out = [items, kind.width];
-  end
-else
-  switch kind.join
-    case 'rows'
-      out = vertcat(parts{chosen});
-    case 'columns'
-      out = horzcat(parts{chosen});
-    case 'cells'
-      values = cellfun(@(p) p(:), parts(chosen), 'UniformOutput', false);
-      out = vertcat(values{:});
-      if whole
-        out = reshape(out, job.shape);
-      end
-  end
-end
-% The result is whole: what tasks that died left is litter; what a task
-% that still runs (a duplicate) writes is its own, and stays.
-if whole
-  remove_litter(folder, files, tasks);
+switch kind.join
+  case 'columns'
+    out = [1, items];
+  case 'cells'
+    out = [items, 1];
+    if whole
+      out = job.shape;
+    end
+  otherwise
+    out = [items, kind.width];
 end
 end
 

@@ -84,8 +84,53 @@ function n = zon_split(folder, name, varargin)
 %   Copyright (c) 2026 The zon developers
 %   SPDX-License-Identifier: MIT
 
+[kind, form, per_chunk] = form_of(name, varargin, nargin);
+if ~ischar(folder) || size(folder, 1) ~= 1
+  error('zon_split: FOLDER must be a text');
+end
+% What the chunks hold: a job's file holds real, full double arrays, text
+% and cell arrays of such; inputs of other classes meet the function's own
+% error here, at once, rather than in every chunk.
+representable(name, varargin(1:end - 1), form);
+switch form
+  case 'points'
+    chunks = points_chunks(name, varargin{1:2}, per_chunk);
+  case 'grid'
+    chunks = grid_chunks(name, varargin{1:3}, per_chunk);
+  case 'files'
+    chunks = file_chunks(name, varargin{1:2}, per_chunk);
+  otherwise
+    chunks = polygon_chunks(name, varargin{1}, per_chunk, kind);
+end
+folder = absolute(folder);
+take_folder(folder);
+id = zon_job_id();
+grid_stamp = '';
+if strcmp(form, 'grid')
+  grid_stamp = make_grid_file(folder, chunks.shape, kind);
+end
+for index = 1:chunks.count
+  write(folder, sprintf('chunk_%05d.zon', index), 'chunk', id, index, chunks.chunk(index));
+end
+job = struct('name', name, 'count', chunks.count, 'sizes', chunks.sizes, 'shape', chunks.shape, ...
+             'form', form, 'grid', grid_stamp);
+write(folder, 'job.zon', 'job', id, 0, job);
+if nargout == 0
+  lines = zon_sbatch_line(1:chunks.count, folder);
+  fprintf('%d chunks in %s; on a Slurm cluster: %s\n', chunks.count, folder, lines{1});
+  for k = 2:numel(lines)
+    fprintf('  and, as the cluster takes at most %d tasks an array: %s\n', zon_array_size() - 1, lines{k});
+  end
+else
+  n = chunks.count;
+end
+end
+
+% NAME's kind (zon_job_kind), the form of the call (points, grid, files or
+% polygons) as its inputs say, and the chunk size, each checked.
+function [kind, form, per_chunk] = form_of(name, inputs, given)
 kind = [];
-if nargin >= 2
+if given >= 2
   kind = zon_job_kind(name);
 end
 if isempty(kind)
@@ -93,68 +138,90 @@ if isempty(kind)
 end
 form = kind.input;
 if strcmp(form, 'points')
-  if kind.grid && numel(varargin) == 4
+  if kind.grid && numel(inputs) == 4
     form = 'grid';
-  elseif numel(varargin) ~= 3
+  elseif numel(inputs) ~= 3
     forms = '';
     if kind.grid
       forms = ', or POLYGON, XS, YS and ROWS';
     end
     error('zon_split: %s takes POLYGON, POINTS and ROWS%s', name, forms);
-  elseif iscell(varargin{2})
+  elseif iscell(inputs{2})
     form = 'files';
   end
-elseif numel(varargin) ~= 2
+elseif numel(inputs) ~= 2
   error('zon_split: %s takes POLYGONS and COUNT', name);
 end
-per_chunk = varargin{end};
+per_chunk = inputs{end};
 if ~isnumeric(per_chunk) || ~isscalar(per_chunk) || ~(per_chunk >= 1) || per_chunk ~= round(per_chunk)
   error('zon_split: the chunk size must be a whole number of 1 or more');
 end
-if ~ischar(folder) || size(folder, 1) ~= 1
-  error('zon_split: FOLDER must be a text');
 end
 
-% What the chunks hold: a job's file holds real, full double arrays, text
-% and cell arrays of such; inputs of other classes meet the function's own
-% error here, at once, rather than in every chunk.
-representable(name, varargin(1:end - 1), form);
-shape = [];
-switch form
-  case 'points'
-    [polygon, items] = varargin{1:2};
-    total = size(items, 1);
-    count = max(1, ceil(total / per_chunk));
-  case 'grid'
-    [polygon, xs, ys] = varargin{1:3};
-    rows = isvector(ys) || isempty(ys);
-    total = rows * numel(ys);
-    count = max(1, ceil(total / per_chunk));
-    shape = [total, numel(xs)];
-  case 'files'
-    polygon = varargin{1};
-    files = varargin{2};
-    if ~iscellstr(files) || isempty(files)
-      error('zon_split: the files of points must be a cell array of their names');
-    end
-    tiles = cell(1, numel(files));
-    firsts = {};
-    of_tile = {};
-    for t = 1:numel(files)
-      tiles{t} = zon_tile_info(absolute(files{t}));
-      starts = 1:per_chunk:max(1, tiles{t}.rows);
-      firsts{end + 1} = starts;
-      of_tile{end + 1} = repmat(t, size(starts));
-    end
-    firsts = [firsts{:}];
-    of_tile = [of_tile{:}];
-    count = numel(firsts);
-  otherwise  % polygon sets
-    items = varargin{1};
-    total = numel(items);
-    count = max(1, ceil(total / per_chunk));
+% The chunks of each form: their count, their sizes (the items of each),
+% the result's shape where it has one ([] otherwise), and chunk(I), the
+% variables of chunk I's file.
+function chunks = runs_of(total, per_chunk)
+count = max(1, ceil(total / per_chunk));
+firsts = (0:count - 1) * per_chunk + 1;
+lasts = min((1:count) * per_chunk, total);
+chunks = struct('count', count, 'sizes', max(0, lasts - firsts + 1), 'shape', [], 'firsts', firsts, 'lasts', lasts);
 end
-folder = absolute(folder);
+
+function chunks = points_chunks(name, polygon, points, per_chunk)
+chunks = runs_of(size(points, 1), per_chunk);
+chunks.chunk = @(i) struct('name', name, 'polygon', {polygon}, ...
+                           'points', points(chunks.firsts(i):chunks.lasts(i), :));
+end
+
+% A grid by rows: each chunk the polygon, XS and its run of YS, no points.
+function chunks = grid_chunks(name, polygon, xs, ys, per_chunk)
+total = (isvector(ys) || isempty(ys)) * numel(ys);
+chunks = runs_of(total, per_chunk);
+chunks.shape = [total, numel(xs)];
+chunks.chunk = @(i) struct('name', name, 'polygon', {polygon}, 'xs', xs, ...
+                           'ys', ys(chunks.firsts(i):chunks.lasts(i)));
+end
+
+% Files of points: each chunk names a file and a run of its rows.
+function chunks = file_chunks(name, polygon, files, per_chunk)
+if ~iscellstr(files) || isempty(files)
+  error('zon_split: the files of points must be a cell array of their names');
+end
+tiles = cell(1, numel(files));
+firsts = cell(1, numel(files));
+of_tile = cell(1, numel(files));
+for t = 1:numel(files)
+  tiles{t} = zon_tile_info(absolute(files{t}));
+  firsts{t} = 1:per_chunk:max(1, tiles{t}.rows);
+  of_tile{t} = repmat(t, size(firsts{t}));
+end
+firsts = [firsts{:}];
+of_tile = [of_tile{:}];
+rows = cellfun(@(t) t.rows, tiles);
+sizes = min(per_chunk, rows(of_tile) - firsts + 1);
+chunks = struct('count', numel(firsts), 'sizes', sizes, 'shape', []);
+chunks.chunk = @(i) tile_chunk(name, polygon, tiles{of_tile(i)}, firsts(i));
+end
+
+function chunk = tile_chunk(name, polygon, tile, first)
+chunk = struct('name', name, 'polygon', {polygon}, 'tile_file', tile.file, 'tile_format', tile.format, ...
+               'tile_rows', tile.rows, 'tile_offset', tile.offset, 'tile_stamp', tile.stamp, 'first', first);
+end
+
+% Runs of a polygon set's cells, in their linear order; the result's shape
+% the cells' where the function's result takes it (rows by the rest).
+function chunks = polygon_chunks(name, polygons, per_chunk, kind)
+total = numel(polygons);
+chunks = runs_of(total, per_chunk);
+if strcmp(kind.join, 'cells') && total > 0
+  chunks.shape = [size(polygons, 1), total / size(polygons, 1)];
+end
+chunks.chunk = @(i) struct('name', name, 'polygons', {polygons(chunks.firsts(i):chunks.lasts(i))});
+end
+
+% FOLDER made, or taken where it holds no file of a job (literally named).
+function take_folder(folder)
 if exist(folder, 'dir')
   found = zon_job_files(folder);
   if ~isempty(found)
@@ -163,59 +230,6 @@ if exist(folder, 'dir')
   end
 elseif ~mkdir(folder)
   error('zon_split: cannot make the folder %s', folder);
-end
-
-id = zon_job_id();
-sizes = zeros(1, count);
-grid_stamp = '';
-if strcmp(form, 'grid')
-  grid_stamp = make_grid_file(folder, shape, kind);
-end
-for index = 1:count
-  chunk = struct('name', name);
-  if strcmp(form, 'files')
-    tile = tiles{of_tile(index)};
-    first = firsts(index);
-    sizes(index) = min(per_chunk, tile.rows - first + 1);
-    chunk.polygon = polygon;
-    chunk.tile_file = tile.file;
-    chunk.tile_format = tile.format;
-    chunk.tile_rows = tile.rows;
-    chunk.tile_offset = tile.offset;
-    chunk.tile_stamp = tile.stamp;
-    chunk.first = first;
-  else
-    first = (index - 1) * per_chunk + 1;
-    last = min(index * per_chunk, total);
-    sizes(index) = max(0, last - first + 1);
-    switch form
-      case 'points'
-        chunk.polygon = polygon;
-        chunk.points = items(first:last, :);
-      case 'grid'
-        chunk.polygon = polygon;
-        chunk.xs = xs;
-        chunk.ys = ys(first:last);
-      otherwise
-        chunk.polygons = items(first:last);
-    end
-  end
-  write(folder, sprintf('chunk_%05d.zon', index), 'chunk', id, index, chunk);
-end
-% The result's shape, where it is the cells': their rows by the rest.
-if strcmp(kind.join, 'cells') && total > 0
-  shape = [size(items, 1), total / size(items, 1)];
-end
-job = struct('name', name, 'count', count, 'sizes', sizes, 'shape', shape, 'form', form, 'grid', grid_stamp);
-write(folder, 'job.zon', 'job', id, 0, job);
-if nargout == 0
-  lines = zon_sbatch_line(1:count, folder);
-  fprintf('%d chunks in %s; on a Slurm cluster: %s\n', count, folder, lines{1});
-  for k = 2:numel(lines)
-    fprintf('  and, as the cluster takes at most %d tasks an array: %s\n', zon_array_size() - 1, lines{k});
-  end
-else
-  n = count;
 end
 end
 

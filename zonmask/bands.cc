@@ -107,9 +107,16 @@ struct plan {
 
 enum class made { bands, too_much_memory, not_worth_it, no_memory };
 
+// The two runs of bands a vertex is kept in: those of the edge into it and
+// those of the edge out of it (a run is empty where first > last).
+struct vertex_runs {
+    int in_first, in_last, out_first, out_last;
+};
+
 // What making a plan needs for a while.
 struct scratch {
-    block<int> in_bin, runs, filled;
+    block<int> in_bin, filled;
+    block<vertex_runs> runs;
     block<double> bin_lo, bin_hi;
     block<long long> delta;
     void clear() {
@@ -117,85 +124,98 @@ struct scratch {
     }
 };
 
-// The bands of the n heights h (NaN heights in none) in `bins` bins, and their
-// cut rings.
-made make_plan_with(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
-                    plan& p, scratch& s) {
-    p.clear();
+// Step 1: the n heights h (NaN heights in none) counted into `bins` bins over
+// their finite range, each bin with its own lowest and highest height.
+bool count_heights(int n, const double* h, int bins, plan& p, scratch& s) {
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int i = 0; i < n; ++i)
         if (std::isfinite(h[i])) lo = std::min(lo, h[i]), hi = std::max(hi, h[i]);
     binning& bin = p.bin;
     if (lo < hi) bin = binning::over(lo, hi, bins);
     const auto nbins = static_cast<std::size_t>(bin.count);
-
-    // Count each bin's heights, with their own lowest and highest.
-    block<int>&in_bin = s.in_bin, &band_of = p.band_of;
-    block<double>&bin_lo = s.bin_lo, &bin_hi = s.bin_hi;
-    if (!in_bin.take(nbins) || !band_of.take(nbins) || !bin_lo.take(nbins) || !bin_hi.take(nbins))
-        return made::no_memory;
-    in_bin.fill(0), bin_lo.fill(HUGE_VAL), bin_hi.fill(-HUGE_VAL);
+    if (!s.in_bin.take(nbins) || !p.band_of.take(nbins) || !s.bin_lo.take(nbins) || !s.bin_hi.take(nbins))
+        return false;
+    s.in_bin.fill(0), s.bin_lo.fill(HUGE_VAL), s.bin_hi.fill(-HUGE_VAL);
     for (int i = 0; i < n; ++i) {
         const double y = h[i];
         if (std::isnan(y)) continue;
         const auto b = static_cast<std::size_t>(bin.of(y));
-        ++in_bin[b];
-        bin_lo[b] = std::min(bin_lo[b], y);
-        bin_hi[b] = std::max(bin_hi[b], y);
+        ++s.in_bin[b];
+        s.bin_lo[b] = std::min(s.bin_lo[b], y);
+        s.bin_hi[b] = std::max(s.bin_hi[b], y);
     }
-    // The bins that hold heights are the bands, in height order.
+    return true;
+}
+
+// Step 2: the bins that hold heights are the bands, in height order, each
+// from its lowest height to its highest, with where its members start.
+bool make_bands(plan& p, scratch& s) {
+    const auto nbins = static_cast<std::size_t>(p.bin.count);
     int nb = 0;
-    for (std::size_t b = 0; b < nbins; ++b) nb += in_bin[b] > 0;
+    for (std::size_t b = 0; b < nbins; ++b) nb += s.in_bin[b] > 0;
     const auto bands = static_cast<std::size_t>(nb);
     if (!p.lo.take(bands) || !p.hi.take(bands) || !p.start.take(bands + 1) || !p.ring_at.take(bands) ||
         !p.ring_n.take(bands))
-        return made::no_memory;
+        return false;
     p.bands = nb;
     p.start[0] = 0;
     for (std::size_t b = 0, c = 0; b < nbins; ++b) {
-        band_of[b] = static_cast<int>(c);
-        if (in_bin[b] == 0) continue;
-        p.lo[c] = bin_lo[b], p.hi[c] = bin_hi[b];
-        p.start[c + 1] = p.start[c] + in_bin[b];
-        p.most_members = std::max(p.most_members, in_bin[b]);
+        p.band_of[b] = static_cast<int>(c);
+        if (s.in_bin[b] == 0) continue;
+        p.lo[c] = s.bin_lo[b], p.hi[c] = s.bin_hi[b];
+        p.start[c + 1] = p.start[c] + s.in_bin[b];
+        p.most_members = std::max(p.most_members, s.in_bin[b]);
         ++c;
     }
-    // The run of bands in which the edge a -> b is kept: those with hi >= its
-    // lower end and lo < its upper end; all bands for a NaN end.
-    auto kept_in = [&](double a, double b, int& first, int& last) {
-        if (std::isnan(a) || std::isnan(b)) {
-            first = 0, last = nb - 1;
-            return;
-        }
-        const double e0 = std::min(a, b), e1 = std::max(a, b);
-        first = static_cast<int>(std::lower_bound(p.hi.data(), p.hi.data() + nb, e0) - p.hi.data());
-        last = static_cast<int>(std::lower_bound(p.lo.data(), p.lo.data() + nb, e1) - p.lo.data()) - 1;
-    };
-    // Vertex v is kept in the bands of either edge at it: two runs of bands.
-    const auto vertices = static_cast<std::size_t>(count);
-    block<int>& runs = s.runs;
-    block<long long>& delta = s.delta;
-    if (!runs.take(4 * vertices) || !delta.take(bands + 1)) return made::no_memory;
-    {
-        int f = 0, l = 0;
-        kept_in(vy[count - 1], vy[0], f, l);
-        for (int v = 0; v < count; ++v) {
-            const int w = v + 1 == count ? 0 : v + 1;
-            int g = 0, m = 0;
-            kept_in(vy[v], vy[w], g, m);
-            int* r = &runs[4 * static_cast<std::size_t>(v)];
-            r[0] = f, r[1] = l, r[2] = g, r[3] = m;  // the edge into v, the edge out of it
-            f = g, l = m;
-        }
+    return true;
+}
+
+// The run of bands in which the edge from height a to height b is kept:
+// those with hi >= its lower end and lo < its upper end; all bands for a NaN
+// end.
+void bands_of_edge(const plan& p, double a, double b, int& first, int& last) {
+    if (std::isnan(a) || std::isnan(b)) {
+        first = 0, last = p.bands - 1;
+        return;
     }
-    // Each band's kept vertices, by differences over the runs.
+    const double lower = std::min(a, b), upper = std::max(a, b);
+    first = static_cast<int>(std::lower_bound(p.hi.data(), p.hi.data() + p.bands, lower) - p.hi.data());
+    last = static_cast<int>(std::lower_bound(p.lo.data(), p.lo.data() + p.bands, upper) - p.lo.data()) - 1;
+}
+
+// Step 3: each vertex's two runs of bands (the edges at it), the ring
+// closing from the last vertex to the first.
+bool find_vertex_runs(int count, const double* vy, const plan& p, scratch& s) {
+    if (!s.runs.take(static_cast<std::size_t>(count))) return false;
+    int into_first = 0, into_last = 0;
+    bands_of_edge(p, vy[count - 1], vy[0], into_first, into_last);
+    for (int v = 0; v < count; ++v) {
+        const int w = v + 1 == count ? 0 : v + 1;
+        int out_first = 0, out_last = 0;
+        bands_of_edge(p, vy[v], vy[w], out_first, out_last);
+        s.runs[static_cast<std::size_t>(v)] = {into_first, into_last, out_first, out_last};
+        into_first = out_first, into_last = out_last;
+    }
+    return true;
+}
+
+// Step 4: how many vertices each band's ring keeps, by differences over the
+// runs (a vertex in both runs counted once), and where each ring starts.
+bool size_rings(int count, plan& p, scratch& s) {
+    const auto bands = static_cast<std::size_t>(p.bands);
+    block<long long>& delta = s.delta;
+    if (!delta.take(bands + 1)) return false;
     delta.fill(0);
-    for (std::size_t v = 0; v < vertices; ++v) {
-        const int* r = &runs[4 * v];
-        if (r[0] <= r[1]) ++delta[static_cast<std::size_t>(r[0])], --delta[static_cast<std::size_t>(r[1]) + 1];
-        if (r[2] <= r[3]) ++delta[static_cast<std::size_t>(r[2])], --delta[static_cast<std::size_t>(r[3]) + 1];
-        const int a = std::max(r[0], r[2]), b = std::min(r[1], r[3]);  // counted twice
-        if (a <= b) --delta[static_cast<std::size_t>(a)], ++delta[static_cast<std::size_t>(b) + 1];
+    auto add = [&](int first, int last, long long by) {
+        if (first > last) return;
+        delta[static_cast<std::size_t>(first)] += by;
+        delta[static_cast<std::size_t>(last) + 1] -= by;
+    };
+    for (std::size_t v = 0; v < static_cast<std::size_t>(count); ++v) {
+        const vertex_runs& r = s.runs[v];
+        add(r.in_first, r.in_last, 1);
+        add(r.out_first, r.out_last, 1);
+        add(std::max(r.in_first, r.out_first), std::min(r.in_last, r.out_last), -1);  // counted twice
     }
     long long running = 0, total = 0;
     for (std::size_t c = 0; c < bands; ++c) {
@@ -206,26 +226,43 @@ made make_plan_with(int count, const double* vx, const double* vy, int n, const 
         p.most_kept = std::max(p.most_kept, static_cast<int>(running));
     }
     p.kept = total;
-    if (!forced && 2 * total > static_cast<long long>(count) * nb) return made::not_worth_it;
-    if (!forced && total > kept_factor * count + kept_slack) return made::too_much_memory;
+    return true;
+}
 
-    // The rings, vertex by vertex in ring order, into each band that keeps it.
-    block<int>& filled = s.filled;
-    if (!p.rings.take(2 * static_cast<std::size_t>(total)) || !filled.take(bands)) return made::no_memory;
-    filled.fill(0);
+// Step 5: the rings, vertex by vertex in ring order, into each band that
+// keeps it.
+bool fill_rings(int count, const double* vx, const double* vy, plan& p, scratch& s) {
+    if (!p.rings.take(2 * static_cast<std::size_t>(p.kept)) || !s.filled.take(static_cast<std::size_t>(p.bands)))
+        return false;
+    s.filled.fill(0);
     auto put = [&](int band, int v) {
         const auto c = static_cast<std::size_t>(band);
         const auto at = static_cast<std::size_t>(p.ring_at[c]), n_c = static_cast<std::size_t>(p.ring_n[c]);
-        const auto k = static_cast<std::size_t>(filled[c]++);
+        const auto k = static_cast<std::size_t>(s.filled[c]++);
         p.rings[at + k] = vx[v];
         p.rings[at + n_c + k] = vy[v];
     };
     for (int v = 0; v < count; ++v) {
-        const int* r = &runs[4 * static_cast<std::size_t>(v)];
-        for (int c = r[0]; c <= r[1]; ++c) put(c, v);
-        for (int c = r[2]; c <= r[3]; ++c)
-            if (c < r[0] || c > r[1]) put(c, v);
+        const vertex_runs& r = s.runs[static_cast<std::size_t>(v)];
+        for (int c = r.in_first; c <= r.in_last; ++c) put(c, v);
+        for (int c = r.out_first; c <= r.out_last; ++c)
+            if (c < r.in_first || c > r.in_last) put(c, v);
     }
+    return true;
+}
+
+// The bands of the n heights h (NaN heights in none) in `bins` bins, and their
+// cut rings: the steps above, and the two tests of whether the cut is worth
+// it between sizing the rings and filling them.
+made make_plan_with(int count, const double* vx, const double* vy, int n, const double* h, int bins, bool forced,
+                    plan& p, scratch& s) {
+    p.clear();
+    if (!count_heights(n, h, bins, p, s) || !make_bands(p, s) || !find_vertex_runs(count, vy, p, s) ||
+        !size_rings(count, p, s))
+        return made::no_memory;
+    if (!forced && 2 * p.kept > static_cast<long long>(count) * p.bands) return made::not_worth_it;
+    if (!forced && p.kept > kept_factor * count + kept_slack) return made::too_much_memory;
+    if (!fill_rings(count, vx, vy, p, s)) return made::no_memory;
     return made::bands;
 }
 
