@@ -17,6 +17,14 @@ add_test(NAME package.probe
   COMMAND ${CMAKE_COMMAND} "-DSTAGE=${ZON_PACKAGE_STAGE}/src" "-DWORK=${CMAKE_BINARY_DIR}/package-probe"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/check_package_probe.cmake")
 
+# The Makefile links with what the linker takes, by a probe: with GNU ld,
+# with a linker that takes only macOS's exported-symbols list, and with one
+# that takes neither, each module exporting only what it lists.
+add_test(NAME package.link_probe
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/check_package_link.sh" "${ZON_PACKAGE_STAGE}/src"
+          "${CMAKE_BINARY_DIR}/package-link")
+set_tests_properties(package.link_probe PROPERTIES TIMEOUT 300)
+
 # The tarball holds what building the modules needs, and nothing of the tests.
 add_test(NAME package.contents
   COMMAND ${CMAKE_COMMAND} "-DTARBALL=${ZON_PACKAGE_TARBALL}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
