@@ -8,6 +8,7 @@
 #                                    their help files, Contents.m,
 #                                    zon_selftest.m, the functions for many
 #                                    machines and their job script,
+#                                    zon_build with its sources in src/,
 #                                    INSTALL.txt and LICENSE, and nothing else
 #                                    (the stand-in hosts the tests run them in
 #                                    are in build/standin-windows/ and
@@ -49,8 +50,49 @@ add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
           ${ZON_MATLAB_CLUSTER_FILES}
   VERBATIM)
 
+# zon_build, for the platforms no binary ships for: its table of what to
+# compile, made from modules.mk (each module's sources, those of the kernels
+# it takes in, and whether zonhit's vector levels are among them), and the
+# sources, in src/ (each module's and common/, without their tests).
+set(ZON_BUILD_MODULES "")
+foreach(module IN LISTS ZON_FUNCTIONS)
+  set(sources ${ZON_SOURCES_${module}})
+  set(levels false)
+  set(taken ${module} ${ZON_WITH_${module}})
+  foreach(with IN LISTS ZON_WITH_${module})
+    set(theirs ${ZON_SOURCES_${with}})
+    list(POP_FRONT theirs)
+    list(APPEND sources ${theirs})
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
+  if("zonhit" IN_LIST taken)
+    set(levels true)
+  endif()
+  list(TRANSFORM sources PREPEND "'")
+  list(TRANSFORM sources APPEND "'")
+  list(JOIN sources ", " sources)
+  string(APPEND ZON_BUILD_MODULES "  '${module}', {${sources}}, ${levels}\n")
+endforeach()
+set(ZON_BUILD_LEVELS "")
+foreach(level IN LISTS ZONHIT_LEVELS)
+  list(APPEND ZON_BUILD_LEVELS "'zonhit/points_${level}.cc'")
+endforeach()
+list(JOIN ZON_BUILD_LEVELS ", " ZON_BUILD_LEVELS)
+configure_file(package/matlab/zon_build_table.m.in "${ZON_MATLAB_FILES_DIR}/zon_build_table.m" @ONLY)
+set(_zon_build_globs common/*.h common/*.cc)
+foreach(module IN LISTS ZON_FUNCTIONS)
+  list(APPEND _zon_build_globs ${module}/*.h ${module}/*.cc)
+endforeach()
+file(GLOB ZON_BUILD_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_build_globs})
+list(FILTER ZON_BUILD_SOURCES EXCLUDE REGEX "(_test[.]cc|/agreement[.]h|common/mex_probe[.]cc)$")
+set(_zon_build_copies "")
+foreach(f IN LISTS ZON_BUILD_SOURCES)
+  list(APPEND _zon_build_copies COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/${f}" "${ZON_MATLAB_DIR}/src/${f}")
+endforeach()
+
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"
-    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE")
+    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE"
+    "${CMAKE_SOURCE_DIR}/package/matlab/zon_build.m")
 # Made anew at every build, which takes under a second: the modules are the
 # sub-builds' outputs, which this build does not track file by file (a
 # sub-build itself is built again only when its inputs change).
@@ -58,13 +100,15 @@ add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZON_MATLAB_DIR}/private" "${CMAKE_BINARY_DIR}/matlab-zip"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_MATLAB_FOLDER_FILES} "${ZON_MATLAB_DIR}"
-  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_DIR}/private"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_FILES_DIR}/zon_build_table.m"
+          "${ZON_MATLAB_DIR}/private"
+  ${_zon_build_copies}
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${ZON_MATLAB_DIR}" "${CMAKE_BINARY_DIR}/matlab-zip/zon"
   COMMAND "${CMAKE_COMMAND}" -E rm -f "${ZON_MATLAB_ZIP}"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/matlab-zip"
           "${CMAKE_COMMAND}" -E tar cf "${ZON_MATLAB_ZIP}" --format=zip zon
   DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES}
-          ${ZON_CLUSTER_PRIVATE}
+          ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_FILES_DIR}/zon_build_table.m" package/matlab/zon_build.m
   BYPRODUCTS "${ZON_MATLAB_ZIP}"
   COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab.zip"
   VERBATIM)

@@ -8,7 +8,6 @@
 # baseline paths (Westmere: no AVX, no FMA) or the AVX2 and FMA paths
 # (Haswell: no AVX-512), and must have the same bits; the Octave cases and the
 # kernel tests run there too. An instruction the CPU lacks would end the run.
-set(ZON_CPU_REFERENCE "${CMAKE_BINARY_DIR}/cpu-reference.bin")
 zon_octave_test(cpu.native.reference EVAL "cpu_outputs('write', '${ZON_CPU_REFERENCE}')"
   FIXTURES_SETUP cpu_reference)
 

@@ -42,6 +42,18 @@ add_test(NAME matlab.deliverables
   COMMAND ${ZON_OCTAVE_RUN} --eval
     "addpath('${CMAKE_CURRENT_SOURCE_DIR}/octave'); matlab_check('${ZON_MATLAB_ZIP}', '${ZON_UNPACKED_FOLDER}', '${ZON_MATLAB_DIR}', '${CMAKE_BINARY_DIR}', '${PROJECT_VERSION}', '${ZON_MINGW_OBJDUMP}')")
 set_tests_properties(matlab.deliverables PROPERTIES FIXTURES_REQUIRED matlab_unpacked)
+# zon_build, for the platforms no binary ships for: run by Octave's own mex
+# from the unpacked zip in a clean folder, its modules pass every case table
+# and give the shipped Octave build's bits.
+set(ZON_SOURCE_BUILD_DIR "${CMAKE_BINARY_DIR}/zon-build")
+add_test(NAME zon_build.octave
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/zon_build_check.sh" "${ZON_UNPACKED_FOLDER}" "${ZON_SOURCE_BUILD_DIR}")
+set_tests_properties(zon_build.octave PROPERTIES FIXTURES_REQUIRED matlab_unpacked FIXTURES_SETUP zon_built
+  TIMEOUT 600)
+zon_octave_test(zon_build.cases MODULES "${ZON_SOURCE_BUILD_DIR}/zon" EVAL "${ZON_ALL_OCTAVE_CASES_CALL}")
+zon_octave_test(zon_build.same_bits MODULES "${ZON_SOURCE_BUILD_DIR}/zon"
+  EVAL "cpu_outputs('compare', '${ZON_CPU_REFERENCE}')")
+set_tests_properties(zon_build.cases zon_build.same_bits PROPERTIES FIXTURES_REQUIRED "zon_built;cpu_reference")
 add_test(NAME prefetch.windows
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/zonhit -DOBJDUMP=${ZON_MINGW_OBJDUMP}
           -DMODULES=${ZON_UNPACKED_FOLDER}/zonhit.mexw64 -P "${CMAKE_CURRENT_SOURCE_DIR}/check_prefetch.cmake")

@@ -19,12 +19,25 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   privates = dir (fullfile (build, "cluster", "private", "*.m"));
   privates = sort (strcat ("private/", {privates.name}));
   top = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
-               {"Contents.m", "zon_selftest.m", "INSTALL.txt", "LICENSE"}]);
+               {"Contents.m", "zon_selftest.m", "zon_build.m", "INSTALL.txt", "LICENSE"}]);
+  privates = sort ([privates, {"private/zon_build_table.m"}]);
   want = [top, privates];
+  ## zon_build's sources (src/): common/ and each module's folder, their
+  ## .cc and .h files and nothing of the tests.
 
   [status, listing] = system (sprintf ("cmake -E tar tf '%s'", zip));
   entries = strsplit (strtrim (listing), "\n");
   entries = regexprep (entries(! cellfun (@isempty, entries)), '/$', "");
+  in_src = strncmp (entries, "zon/src", 7);
+  sources = entries(in_src);
+  entries = entries(! in_src);
+  folders = strcat ("zon/src/", [{"common"}, functions]);
+  files = sources(! ismember (sources, [{"zon/src"}, folders]));
+  if (isempty (files) || ! all (cellfun (@(f) any (strncmp (f, strcat (folders, "/"), cellfun (@numel, folders) + 1)), files))
+      || any (cellfun (@isempty, regexp (files, '[.](cc|h)$', "once")))
+      || any (! cellfun (@isempty, regexp (files, '(_test[.]cc|/agreement[.]h)$', "once"))))
+    error ("matlab_check: %s's src/ holds [%s]", zip, strjoin (sources, ", "));
+  endif
   if (status != 0 || ! isequal (sort (entries), sort ([{"zon", "zon/private"}, strcat("zon/", want)])))
     error ("matlab_check: %s holds [%s]", zip, strjoin (entries, ", "));
   endif
@@ -34,7 +47,7 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
     got = sort ({listed(! [listed.isdir]).name});
     got_private = sort (strcat ("private/", {inside(! [inside.isdir]).name}));
     if (! isequal (got, top) || ! isequal (got_private, privates)
-        || ! isequal (sort ({listed([listed.isdir]).name}), {".", "..", "private"}))
+        || ! isequal (sort ({listed([listed.isdir]).name}), {".", "..", "private", "src"}))
       error ("matlab_check: %s holds [%s] and private/ [%s]", place{1}, strjoin ({listed.name}, ", "),
              strjoin ({inside.name}, ", "));
     endif
