@@ -8,7 +8,8 @@
 # made in WORK. Then, with that build's modules, the README's demo, every case
 # table of the Octave build (BUILD holds the generated ones), the generated
 # set against BUILD's reference bits (cpu_outputs), and the exports: exactly
-# mexFunction, the kernel and what that Octave puts into every MEX file.
+# mexFunction, the kernel and what that Octave puts into every MEX file. And
+# zon_build, from the MATLAB zip, by that Octave's own mex.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
@@ -38,3 +39,10 @@ list=$(IFS=,; echo "${cases[*]}")
 "${octave[@]}" --eval "addpath('build', '/src/tests/octave'); cpu_outputs('compare', '/build/cpu-reference.bin')"
 
 "${octave[@]}" --eval "addpath('/src/tests/octave'); exports_check('build')"
+
+# zon_build from the MATLAB zip (BUILD's, unpacked), by this Octave's own mex,
+# in a clean folder: on aarch64 the portable paths alone. Its modules pass
+# the same tables, with the same bits.
+bash /src/tests/zon_build_check.sh /build/matlab-unpacked/zon /work/zon-build octave-cli
+"${octave[@]}" --eval "addpath('/work/zon-build/zon', '/src/tests/octave'); exit(run_cases($list) > 0)"
+"${octave[@]}" --eval "addpath('/work/zon-build/zon', '/src/tests/octave'); cpu_outputs('compare', '/build/cpu-reference.bin')"

@@ -29,7 +29,7 @@ foreach(root IN ITEMS trixie:amd64 sid:amd64 bookworm:arm64)
   add_test(NAME ${name}.cmake
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/roots/cmake_check.sh" ${suite} ${arch} "${PROJECT_SOURCE_DIR}"
             "${CMAKE_BINARY_DIR}" "${ZON_ROOTS_WORK}/${suite}-${arch}-cmake")
-  set_tests_properties(${name}.cmake PROPERTIES FIXTURES_REQUIRED "root_${suite}_${arch};cpu_reference")
+  set_tests_properties(${name}.cmake PROPERTIES FIXTURES_REQUIRED "root_${suite}_${arch};cpu_reference;matlab_unpacked")
   # 8 s on x86-64, 40 s on aarch64 under qemu.
   set_tests_properties(${name}.package ${name}.cmake PROPERTIES TIMEOUT 300)
   list(APPEND ZON_ROOTS_TESTS ${name}.make ${name}.package ${name}.cmake)
