@@ -162,4 +162,38 @@ TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
                 << "column " << i << ", row " << j;
 }
 
+TEST(Bands, TheCutDependsOnTheOrderOfTheCoordinatesNotOnTheirMagnitude) {
+    // A coastline of 20000 vertices and 2e5 points, and the same scaled by
+    // 2^-1015 (about 1e-305) and by 2^997 (about 1e300): as many bands at
+    // every scale (the bins once overflowed at the smallest, leaving two),
+    // and zonhit's flags.
+    const int m = 20000, k = 200000;
+    std::vector<double> xy(2 * m);
+    for (int v = 0; v < m; ++v) {
+        const double t = 2 * M_PI * v / m, r = 1 + 0.2 * std::sin(3 * t) + 0.05 * std::cos(97 * t);
+        xy[static_cast<size_t>(v)] = r * std::cos(t);
+        xy[static_cast<size_t>(m + v)] = r * std::sin(t);
+    }
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-1.3, 1.3);
+    std::vector<double> px(k), py(k);
+    for (int i = 0; i < k; ++i) px[static_cast<size_t>(i)] = u(rng), py[static_cast<size_t>(i)] = u(rng);
+    const int at_one = zonmask::describe(m, xy.data(), k, py.data()).bands;
+    ASSERT_GT(at_one, 100);
+    for (int e : {-1015, 997}) {
+        std::vector<double> sxy(xy), sx(px), sy(py);
+        for (double& v : sxy) v = std::ldexp(v, e);
+        for (double& v : sx) v = std::ldexp(v, e);
+        for (double& v : sy) v = std::ldexp(v, e);
+        const zonmask::cut_report cut = zonmask::describe(m, sxy.data(), k, sy.data());
+        EXPECT_GE(cut.bands, at_one * 9 / 10) << "scaled by 2^" << e;
+        std::vector<unsigned char> out(k);
+        in_polygon_bands(m, sxy.data(), k, sx.data(), sy.data(), out.data());
+        for (int i = 0; i < k; i += 7)
+            ASSERT_EQ(out[static_cast<size_t>(i)],
+                      in_polygon(m, sxy.data(), sx[static_cast<size_t>(i)], sy[static_cast<size_t>(i)]))
+                << "point " << i << ", scaled by 2^" << e;
+    }
+}
+
 }  // namespace
