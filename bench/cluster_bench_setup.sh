@@ -21,6 +21,10 @@ chmod 0755 "$dir"
 cluster_cleanup='rm -rf --one-file-system -- "$dir"'
 trap 'eval "$cluster_cleanup"' EXIT
 export OCTAVE_PATH="$build:$build/cluster"
+# The tasks' own working folders (zon_job.sh's mktemp) under this run's
+# folder, which goes with it: a task killed with its node cannot remove its own.
+mkdir -p "$dir/task-tmp"
+export TMPDIR="$dir/task-tmp"
 octave() { octave-cli -q --norc --no-history --no-window-system --eval "addpath ('$source/bench'); $1" 2>/dev/null; }
 
 echo "CPU: $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), family $(grep -m 1 'cpu family' /proc/cpuinfo | cut -d: -f2 | xargs), $(grep -o -m 1 'avx512f' /proc/cpuinfo || echo 'no avx512f'), $(nproc) cores; nodes of $cpus CPUs on it"

@@ -55,6 +55,10 @@ chmod 0755 "$dir"
 mkdir -p "$dir/logs"
 # The jobs find zon on their Octave path (zon_job.sh: Octave's own OCTAVE_PATH).
 export OCTAVE_PATH="$build:$build/cluster"
+# The tasks' own working folders (zon_job.sh's mktemp) under this run's
+# folder, which goes with it: a task killed with its node cannot remove its own.
+mkdir -p "$dir/task-tmp"
+export TMPDIR="$dir/task-tmp"
 octave() {
   octave-cli -q --norc --no-history --no-window-system --eval \
     "addpath ('$build', '$build/cluster', '$source/tests/cluster', '$source/tests/octave'); $1"

@@ -16,6 +16,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf -- "$work"
 mkdir -p -- "$work/submit" "$work/shadow"
 trap 'rm -rf -- "$work"' EXIT
+# The tasks' working folders under WORK, where the check below looks.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 cd "$work/submit"
 octave-cli -q --norc --no-history --no-window-system --eval "
   addpath ('$build', '$build/cluster');
@@ -41,8 +44,7 @@ octave-cli -q --norc --no-history --no-window-system --eval "
   assert (isequal (zon_join ('job'), logical ([1; 0; 1; 1])));" >/dev/null 2>"$work/join.err" ||
   fail "the join differs from one call: $(cat "$work/join.err")"
 ls "$work"/RAN-* >/dev/null 2>&1 && fail "a planted function ran in the join's own session"
-[ -z "$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'zon-task.*' -user "$(id -u)" -newer "$work/submit/job/job.zon" 2>/dev/null)" ] ||
-  fail "a task left its working folder behind"
+[ -z "$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'zon-task.*')" ] || fail "a task left its working folder behind"
 echo "ok    planted zon_chunk.m and fullfile.m (submit folder, job folder, OCTAVE_PATH) never ran; offsets map tasks to chunks"
 
 # A probe module that writes a file when it is loaded, on the path of the
