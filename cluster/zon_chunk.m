@@ -159,9 +159,8 @@ function [record, problem] = write_rows(folder, job, i, result)
 file = fullfile(folder, 'grid.bin');
 record = struct('offset', 0, 'bytes', 0, 'grid', job.grid);
 problem = '';
-now_is = zon_file_stamp(file);
-words = strsplit(now_is, ' ');
-if numel(words) < 2 || ~strcmp(strjoin(words(1:2), ' '), job.grid)
+now_is = zon_grid_identity(file);
+if ~strcmp(now_is, job.grid)
   problem = sprintf('%s is not the grid file zon_split made (then: %s; now: %s)', file, job.grid, now_is);
   return
 end

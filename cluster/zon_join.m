@@ -79,7 +79,7 @@ if ~isempty(state.failed) || ~isempty(state.bad) || ~isempty(state.lost) || ~ise
     fclose(writer.reader);
     zon_remove(writer.temporary);
   end
-  report(folder, job, state.failed, state.bad, state.running, state.lost, foreign);
+  report(folder, job, state, foreign);
 end
 if ~isempty(foreign)
   warning('zon_join:foreign', 'zon_join: files in %s not of this job, and not used: %s', folder, ...
@@ -204,7 +204,8 @@ end
 
 % The error that names every chunk with no result, and how to submit
 % those that are not running alone again.
-function report(folder, job, failed, bad, running, lost, foreign)
+function report(folder, job, state, foreign)
+[failed, bad, running, lost] = deal(state.failed, state.bad, state.running, state.lost);
 missing = unique([cell2mat(failed(:, 1))', cell2mat(bad(:, 1))', lost, cell2mat(running(:, 1))']);
 text = sprintf('zon_join: %d of the %d chunks in %s have no result:', numel(missing), job.count, folder);
 for k = 1:size(failed, 1)
@@ -310,8 +311,7 @@ end
 % the same bytes where the filesystem can, else copied and read back.
 function out = grid_result(folder, job, kind, chosen, file)
 grid_file = fullfile(folder, 'grid.bin');
-words = strsplit(zon_file_stamp(grid_file), ' ');
-if numel(words) < 2 || ~strcmp(strjoin(words(1:2), ' '), job.grid)
+if ~strcmp(zon_grid_identity(grid_file), job.grid)
   error('zon_join: %s is not the grid file zon_split made (its size and inode: %s): refused', grid_file, job.grid);
 end
 width = kind.width;

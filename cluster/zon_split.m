@@ -288,15 +288,14 @@ if isempty(problem) && bytes > 0
     problem = 'a write failed (is the disk full?)';
   end
 end
-words = strsplit(zon_file_stamp(file), ' ');
-if isempty(problem) && (numel(words) < 2 || str2double(words{1}) ~= bytes)
+stamp = zon_grid_identity(file);
+if isempty(problem) && (isempty(stamp) || sscanf(stamp, '%f', 1) ~= bytes)
   problem = 'it is not of its size after it was made (is the disk full?)';
 end
 if ~isempty(problem)
   zon_remove(file);
   error('zon_split: cannot make %s of %d bytes: %s; nothing of the job is left there', file, bytes, problem);
 end
-stamp = strjoin(words(1:2), ' ');
 end
 
 % NAME as a path that means the same file on any machine, whatever its

@@ -18,16 +18,18 @@ endforeach()
 string(REGEX REPLACE "\n$" "" ZON_DESCRIPTION_MODULES "${ZON_DESCRIPTION_MODULES}")
 configure_file(package/DESCRIPTION.in "${CMAKE_BINARY_DIR}/package/DESCRIPTION" @ONLY)
 
+# The modules' sources, for every host: common/ and each module's folder,
+# without the kernel tests and agreement references that live there too
+# (zon_build's src/ in the MATLAB zip takes them as well).
 set(_zon_globs common/*.h common/*.cc)
 foreach(module IN LISTS ZON_MODULES)
   list(APPEND _zon_globs ${module}/*.h ${module}/*.cc)
 endforeach()
-file(GLOB ZON_PACKAGE_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_globs})
-# The MATLAB build's own pieces are not part of the Octave package, nor are
-# the modules' kernel tests and agreement references, which live in their
-# folders.
+file(GLOB ZON_MODULE_SOURCES CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}" ${_zon_globs})
+list(FILTER ZON_MODULE_SOURCES EXCLUDE REGEX "(_test[.]cc|/agreement[.]h)$")
+# The MATLAB build's own pieces are not part of the Octave package.
+set(ZON_PACKAGE_SOURCES ${ZON_MODULE_SOURCES})
 list(REMOVE_ITEM ZON_PACKAGE_SOURCES common/host_matlab.h common/release_stamp.cc)
-list(FILTER ZON_PACKAGE_SOURCES EXCLUDE REGEX "(_test[.]cc|/agreement[.]h)$")
 # The functions for many machines and their Slurm job script, in build/cluster
 # as they ship, with the functions only they call (private/, which Octave and
 # MATLAB alike let only the functions of the folder above see): copies of

@@ -127,21 +127,33 @@ TEST(Bands, WorkingMemoryThatCannotBeHadReadsAsNotHad) {
     none.take(0);
 }
 
-TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
-    // A coastline of 20000 vertices and 2e5 points: the module's own choice
-    // of bands (more than one); and a grid of rows rising, columns in no
-    // order.
-    const int m = 20000, k = 200000;
-    std::vector<double> xy(2 * m);
+// A coastline of m vertices (all x, then all y) around the origin, radius
+// about 1, and k points scattered over [-1.3, 1.3]^2.
+std::vector<double> large_coast(int m) {
+    std::vector<double> xy(2 * static_cast<size_t>(m));
     for (int v = 0; v < m; ++v) {
         const double t = 2 * M_PI * v / m, r = 1 + 0.2 * std::sin(3 * t) + 0.05 * std::cos(97 * t);
         xy[static_cast<size_t>(v)] = r * std::cos(t);
         xy[static_cast<size_t>(m + v)] = r * std::sin(t);
     }
+    return xy;
+}
+void scatter(int k, std::mt19937_64& rng, std::vector<double>& px, std::vector<double>& py) {
+    std::uniform_real_distribution<double> u(-1.3, 1.3);
+    px.resize(static_cast<size_t>(k)), py.resize(static_cast<size_t>(k));
+    for (size_t i = 0; i < static_cast<size_t>(k); ++i) px[i] = u(rng), py[i] = u(rng);
+}
+
+TEST(Bands, ChosenBandsCutALargeOutlineAndKeepItsFlags) {
+    // A coastline of 20000 vertices and 2e5 points: the module's own choice
+    // of bands (more than one); and a grid of rows rising, columns in no
+    // order.
+    const int m = 20000, k = 200000;
+    const std::vector<double> xy = large_coast(m);
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> u(-1.3, 1.3);
-    std::vector<double> px(k), py(k);
-    for (int i = 0; i < k; ++i) px[static_cast<size_t>(i)] = u(rng), py[static_cast<size_t>(i)] = u(rng);
+    std::vector<double> px, py;
+    scatter(k, rng, px, py);
     const zonmask::cut_report cut = zonmask::describe(m, xy.data(), k, py.data());
     EXPECT_GT(cut.bands, 1);
     std::vector<unsigned char> out(k);
@@ -168,16 +180,10 @@ TEST(Bands, TheCutDependsOnTheOrderOfTheCoordinatesNotOnTheirMagnitude) {
     // every scale (the bins once overflowed at the smallest, leaving two),
     // and zonhit's flags.
     const int m = 20000, k = 200000;
-    std::vector<double> xy(2 * m);
-    for (int v = 0; v < m; ++v) {
-        const double t = 2 * M_PI * v / m, r = 1 + 0.2 * std::sin(3 * t) + 0.05 * std::cos(97 * t);
-        xy[static_cast<size_t>(v)] = r * std::cos(t);
-        xy[static_cast<size_t>(m + v)] = r * std::sin(t);
-    }
+    const std::vector<double> xy = large_coast(m);
     std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> u(-1.3, 1.3);
-    std::vector<double> px(k), py(k);
-    for (int i = 0; i < k; ++i) px[static_cast<size_t>(i)] = u(rng), py[static_cast<size_t>(i)] = u(rng);
+    std::vector<double> px, py;
+    scatter(k, rng, px, py);
     const int at_one = zonmask::describe(m, xy.data(), k, py.data()).bands;
     ASSERT_GT(at_one, 100);
     for (int e : {-1015, 997}) {
