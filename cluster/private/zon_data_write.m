@@ -17,10 +17,9 @@ function problem = zon_data_write(file, what, id, index, vars, unique_part)
 %   SPDX-License-Identifier: MIT
 
 if nargin < 6
-  temporary = zon_temporary(file);
-else
-  temporary = zon_temporary(file, unique_part);
+  unique_part = '';
 end
+temporary = zon_temporary(file, unique_part);
 problem = '';
 fid = -1;
 try

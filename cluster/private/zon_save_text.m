@@ -9,10 +9,9 @@ function zon_save_text(file, text, unique_part)
 %   SPDX-License-Identifier: MIT
 
 if nargin < 3
-  temporary = zon_temporary(file);
-else
-  temporary = zon_temporary(file, unique_part);
+  unique_part = '';
 end
+temporary = zon_temporary(file, unique_part);
 fid = fopen(temporary, 'w');
 if fid < 0
   return
@@ -26,9 +25,9 @@ if ok
     fclose(fid);
   end
 end
-if ok
-  zon_move_into_place(temporary, file);
-elseif exist(temporary, 'file')
-  zon_remove(temporary);
+problem = '';
+if ~ok
+  problem = 'not written whole';
 end
+zon_place(temporary, file, problem);
 end
