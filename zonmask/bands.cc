@@ -55,6 +55,7 @@
 #include "../zonhit/points.h"
 #include "binning.h"
 #include "block.h"
+#include "cells.h"
 
 namespace zonmask {
 namespace {
@@ -299,8 +300,13 @@ cut_report describe(int count, const double* vertices, int k, const double* h) {
 
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins) {
-    plan p;
     const bool forced = bins > 0;
+    // The grid of cells first (cells.cc), where it can be made: it takes no
+    // copy of the points and tests each against the edges near it; the bands
+    // are for what it does not take (a coordinate past 2^510 or infinite, or
+    // its memory not had).
+    if (!forced && bins_for(count, k) > 1 && points_by_cells(count, vertices, k, px, py, out, 0, 0)) return;
+    plan p;
     const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
     // The points band by band, each band's in their order: gathered in one
     // pass over the points (reading them in order, writing a stream a band,

@@ -7,19 +7,21 @@
 
 #include "host.h"
 
-// Many points against one polygon, with zonhit's answers bit for bit, the
-// polygon cut into horizontal bands first: out[i] = in_polygon(count,
-// vertices, px[i], py[i]) for i = 0 .. k - 1 (vertices as all x, then all y).
-// Each band's points run zonhit's own dispatched kernel against the band's cut
-// ring. Where an allocation fails, or cutting cannot pay, it is one band:
-// zonhit's own call.
+// Many points against one polygon, with zonhit's answers bit for bit:
+// out[i] = in_polygon(count, vertices, px[i], py[i]) for i = 0 .. k - 1
+// (vertices as all x, then all y). Through a grid of cells over the polygon
+// (cells.h) where it can be made; otherwise the polygon cut into horizontal
+// bands, each band's points run by zonhit's own dispatched kernel against the
+// band's cut ring. Where neither can pay (few vertices or few points), or an
+// allocation fails, it is zonhit's own call.
 ZON_KERNEL void in_polygon_bands(int count, const double* vertices, int k, const double* px, const double* py,
                                  unsigned char* out);
 
 namespace zonmask {
 
-// in_polygon_bands in `bins` bins as given (0: chosen as for any call),
-// whatever they cost: for the tests, which cut small polygons too.
+// in_polygon_bands in `bins` bins as given, whatever they cost (for the
+// tests, which cut small polygons too; no grid of cells then), or as any call
+// goes (0).
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins);
 

@@ -3,7 +3,8 @@
 
 // For the zonmask target: the polygon and points of a call, when they are real
 // double arrays of two columns, also go through zonmask's bands with the band
-// count forced (so that small polygons are cut too) and through its grid, on
+// count forced (so that small polygons are cut too), through its grid of
+// cells with the grid forced (where it is made), and through its grid, on
 // copies of exactly their size (fenced.h): the points, and the grid of the
 // points' first x and y values. Every flag must equal in_polygon's; a difference stops
 // the run.
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "bands.h"
+#include "cells.h"
 #include "scanline.h"
 #include "fenced.h"
 #include "in_polygon.h"
@@ -37,6 +39,14 @@ void check_bands(int nrhs, const mxArray* const* prhs) {
     for (int bins : {1, 2, 5, 64}) {
         fenced<unsigned char> out{std::size_t(k)};
         zonmask::points(m, vertices.data(), k, px.data(), py.data(), out.data(), bins);
+        for (int i = 0; i < k; ++i)
+            if (out[std::size_t(i)] != in_polygon(m, vertices.data(), px[std::size_t(i)], py[std::size_t(i)]))
+                std::abort();
+    }
+    for (int side : {1, 3, 16}) {
+        fenced<unsigned char> out{std::size_t(k)};
+        if (!zonmask::points_by_cells(m, vertices.data(), k, px.data(), py.data(), out.data(), side, side + 1))
+            continue;
         for (int i = 0; i < k; ++i)
             if (out[std::size_t(i)] != in_polygon(m, vertices.data(), px[std::size_t(i)], py[std::size_t(i)]))
                 std::abort();
