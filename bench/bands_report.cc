@@ -4,9 +4,10 @@
 // For the benchmark: report = bands_report(polygon, heights), how zonmask
 // takes a call of points at those heights: its grid of cells [bands,
 // columns, items, edges the cells hold, bytes, seconds making it took] (bands
-// 0 where it makes none), then the bands it would cut the polygon into
-// otherwise [bands, vertices kept in all, at most in one band, heights of the
-// fullest band, seconds the cut took].
+// 0 where it makes none, or where the call is zonhit's own), then the bands
+// it would cut the polygon into otherwise [bands, vertices kept in all, at
+// most in one band, heights of the fullest band, seconds the cut took] (one
+// band: zonhit's own call).
 #include <chrono>
 
 #include "bands.h"
@@ -19,7 +20,8 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     const auto* vertices = static_cast<const double*>(mxGetData(prhs[0]));
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    const zonmask::cells_report c = zonmask::describe_cells(m, vertices, k);
+    const zonmask::cells_report c =
+        zonmask::worth_cutting(m, k) ? zonmask::describe_cells(m, vertices, k) : zonmask::cells_report{0, 0, 0, 0, 0};
     const auto between = clock::now();
     const zonmask::cut_report r = zonmask::describe(m, vertices, k, static_cast<const double*>(mxGetData(prhs[1])));
     const std::chrono::duration<double> cells_took = between - start, cut_took = clock::now() - between;

@@ -298,6 +298,8 @@ cut_report describe(int count, const double* vertices, int k, const double* h) {
     return r;
 }
 
+bool worth_cutting(int count, int k) { return bins_for(count, k) > 1; }
+
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins) {
     const bool forced = bins > 0;
@@ -305,7 +307,7 @@ void points(int count, const double* vertices, int k, const double* px, const do
     // copy of the points and tests each against the edges near it; the bands
     // are for what it does not take (a coordinate past 2^510 or infinite, or
     // its memory not had).
-    if (!forced && bins_for(count, k) > 1 && points_by_cells(count, vertices, k, px, py, out, 0, 0)) return;
+    if (!forced && worth_cutting(count, k) && points_by_cells(count, vertices, k, px, py, out, 0, 0)) return;
     plan p;
     const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
     // The points band by band, each band's in their order: gathered in one

@@ -19,6 +19,11 @@ ZON_KERNEL void in_polygon_bands(int count, const double* vertices, int k, const
 
 namespace zonmask {
 
+// Whether in_polygon_bands takes k points against `count` vertices through
+// its grid of cells or its bands (where either can be made), or as zonhit's
+// own call (false: too few of either to pay).
+bool worth_cutting(int count, int k);
+
 // in_polygon_bands in `bins` bins as given, whatever they cost (for the
 // tests, which cut small polygons too; no grid of cells then), or as any call
 // goes (0).

@@ -276,6 +276,21 @@ bool make_grid(int m, const double* vertices, int bands, int columns, std::size_
     return true;
 }
 
+// Two edges at a time in a vector of two (SSE2's, NEON's: what every target
+// has), each lane making in_polygon's own operations, rounded alike.
+typedef double two __attribute__((vector_size(16)));
+using two_masks = decltype(two{} < two{});  // a lane of all ones where a comparison holds
+
+// in_polygon's test and expression for the edge j -> v, without a branch:
+// the crossing is computed whether or not the edge straddles (a level edge's
+// is then no number, a hosts' exceptions are masked), and counts only where
+// it does.
+inline int crosses(const double* vx, const double* vy, int j, int v, double x, double y) {
+    const bool straddles = (y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y);
+    const double xi = ((vx[j] - vx[v]) * (y - vy[v])) / (vy[j] - vy[v]) + vx[v];
+    return straddles & (x < xi);
+}
+
 // A point of cell i against its items.
 inline int inside_cell(const grid_of_cells& g, const double* vx, const double* vy, std::size_t i, double x,
                        double y) {
@@ -289,18 +304,23 @@ inline int inside_cell(const grid_of_cells& g, const double* vx, const double* v
     for (std::uint32_t h = 0; h < n_heights; ++h) inside ^= y >= double_of(item[h]);
     item += n_heights;
     const int m = g.m;
+    const two x2 = {x, x}, y2 = {y, y};
+    two_masks count = {0, 0};
     for (std::uint32_t r = 0; r < n_runs; ++r) {
-        const int first = static_cast<int>(low_of(item[r])), stop = first + static_cast<int>(high_of(item[r]));
-        for (int v = first, j = first == 0 ? m - 1 : first - 1; v < stop; j = v++) {
-            // in_polygon's test and expression, without a branch: the
-            // crossing is computed whether or not the edge straddles, and
-            // counts only where it does.
-            const bool straddles = (y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y);
-            const double xi = ((vx[j] - vx[v]) * (y - vy[v])) / (vy[j] - vy[v]) + vx[v];
-            inside ^= straddles & (x < xi);
+        int v = static_cast<int>(low_of(item[r]));
+        const int stop = v + static_cast<int>(high_of(item[r]));
+        if (v == 0) inside ^= crosses(vx, vy, m - 1, 0, x, y), ++v;  // the edge that closes the ring
+        for (; v + 1 < stop; v += 2) {  // the edges v - 1 -> v and v -> v + 1
+            two xj, yj, xv, yv;
+            std::memcpy(&xj, vx + v - 1, sizeof xj), std::memcpy(&xv, vx + v, sizeof xv);
+            std::memcpy(&yj, vy + v - 1, sizeof yj), std::memcpy(&yv, vy + v, sizeof yv);
+            const two_masks straddles = ((y2 >= yv) & (yj > y2)) | ((y2 >= yj) & (yv > y2));
+            const two xi = ((xj - xv) * (y2 - yv)) / (yj - yv) + xv;
+            count -= straddles & (x2 < xi);
         }
+        if (v < stop) inside ^= crosses(vx, vy, v - 1, v, x, y);
     }
-    return inside;
+    return inside ^ static_cast<int>((count[0] + count[1]) & 1);
 }
 
 // The grid chosen for m vertices and k points: about `per_vertex` cells a

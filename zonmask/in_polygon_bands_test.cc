@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -290,6 +291,54 @@ TEST(Bands, ChosenCellsAndBandsCutALargeOutlineAndKeepItsFlags) {
             ASSERT_EQ(mask[static_cast<size_t>(i) * ny + static_cast<size_t>(j)],
                       in_polygon(m, xy.data(), xs[static_cast<size_t>(i)], ys[static_cast<size_t>(j)]))
                 << "column " << i << ", row " << j;
+}
+
+// This process's peak and present resident memory, in kB (Linux's
+// /proc/self/status), and the peak set back to the present (clear_refs);
+// false where they cannot be had.
+bool resident_kb(long& peak, long& now) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    peak = now = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+        if (line.rfind("VmRSS:", 0) == 0) now = std::stol(line.substr(6));
+    }
+    return peak >= 0 && now >= 0;
+}
+bool reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    long peak = 0, now = 0;
+    return resident_kb(peak, now) && peak <= now + 1024;
+}
+
+TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
+    // 4e6 points (64 MB) against a coast of 20000 vertices: the call's peak
+    // grows by the grid and a block of points, a few MB; the bands, the
+    // control, gather a copy of the points (19 bytes a point, 76 MB).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator holds memory of its own";
+#endif
+    const int m = 20000, k = 4000000;
+    const std::vector<double> xy = large_coast(m);
+    std::mt19937_64 rng(13);
+    std::vector<double> px, py;
+    scatter(k, rng, px, py);
+    std::vector<unsigned char> out(k), banded(k);
+    const int bands = zonmask::describe(m, xy.data(), k, py.data()).bands;
+    ASSERT_GT(bands, 1);
+    long peak = 0, now = 0;
+    if (!reset_peak()) GTEST_SKIP() << "this system does not set its peak resident memory back";
+    in_polygon_bands(m, xy.data(), k, px.data(), py.data(), out.data());
+    ASSERT_TRUE(resident_kb(peak, now));
+    const long cells_grew = peak - now;
+    ASSERT_TRUE(reset_peak());
+    zonmask::points(m, xy.data(), k, px.data(), py.data(), banded.data(), bands);
+    ASSERT_TRUE(resident_kb(peak, now));
+    const long bands_grew = peak - now;
+    EXPECT_LT(cells_grew, 8 * 1024) << "kB";
+    EXPECT_GT(bands_grew, 40 * 1024) << "kB";
+    EXPECT_EQ(out, banded);
 }
 
 TEST(Bands, TheCutDependsOnTheOrderOfTheCoordinatesNotOnTheirMagnitude) {
