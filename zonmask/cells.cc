@@ -283,7 +283,7 @@ using two_masks = decltype(two{} < two{});  // a lane of all ones where a compar
 
 // in_polygon's test and expression for the edge j -> v, without a branch:
 // the crossing is computed whether or not the edge straddles (a level edge's
-// is then no number, a hosts' exceptions are masked), and counts only where
+// is then no number: the hosts run with exceptions masked), and counts only where
 // it does.
 inline int crosses(const double* vx, const double* vy, int j, int v, double x, double y) {
     const bool straddles = (y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y);
