@@ -66,6 +66,8 @@ constexpr double fewest_points = 4096;
 // The most bands, and the fewest points a band is given on average.
 constexpr int most_bins = (1 << 16) - 1;  // a band's index fits 16 bits, with one left for "none"
 constexpr double points_per_bin = 256;
+// The points go a block at a time: this many at most (19 bytes each).
+constexpr int block_points = 1 << 20;
 // The cut rings together keep at most this many times the ring's vertices
 // (and these more), or the bands are made fewer.
 constexpr long long kept_factor = 8;
@@ -303,55 +305,66 @@ bool worth_cutting(int count, int k) { return bins_for(count, k) > 1; }
 void points(int count, const double* vertices, int k, const double* px, const double* py, unsigned char* out,
             int bins) {
     const bool forced = bins > 0;
-    // The grid of cells first (cells.cc), where it can be made: it takes no
-    // copy of the points and tests each against the edges near it; the bands
-    // are for what it does not take (a coordinate past 2^510 or infinite, or
-    // its memory not had).
+    // The grid of cells first (cells.cc), where it can be made: it tests each
+    // point against the edges near it; the bands are for what it does not
+    // take (a coordinate past 2^510 or infinite, or its memory not had).
     if (!forced && worth_cutting(count, k) && points_by_cells(count, vertices, k, px, py, out, 0, 0)) return;
     plan p;
     const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
-    // The points band by band, each band's in their order: gathered in one
-    // pass over the points (reading them in order, writing a stream a band,
-    // noting each point's band), tested band by band, their flags scattered
-    // back in one more such pass.
-    const auto placed = static_cast<std::size_t>(cut ? p.start[static_cast<std::size_t>(p.bands)] : 0);
+    // The points a block at a time, each block's band by band, each band's
+    // in their order: gathered in one pass over the block (reading it in
+    // order, writing a stream a band, noting each point's band), tested band
+    // by band, their flags scattered back in one more such pass. The plan is
+    // of all the points' heights, so a band of a block holds heights within
+    // the band's own lowest and highest, as the argument above has them.
+    const int most = std::min(k, block_points);
+    const auto room = static_cast<std::size_t>(cut ? most : 0);
     constexpr std::uint16_t none = 0xffff;  // a NaN height: in no band, outside
-    block<double> bx(placed), by(placed);
-    block<unsigned char> flags(placed);
-    block<int> next(static_cast<std::size_t>(p.bands));
-    block<std::uint16_t> band_at(cut ? static_cast<std::size_t>(k) : 0);
-    if (!cut || p.bands > most_bins || !bx.ok() || !by.ok() || !flags.ok() || !next.ok() || !band_at.ok()) {
+    block<double> bx(room), by(room);
+    block<unsigned char> flags(room);
+    block<int> next(static_cast<std::size_t>(p.bands)), first(static_cast<std::size_t>(p.bands) + 1);
+    block<std::uint16_t> band_at(room);
+    if (!cut || p.bands > most_bins || !bx.ok() || !by.ok() || !flags.ok() || !next.ok() || !first.ok() ||
+        !band_at.ok()) {
         zonhit::points_on_this_cpu(count, vertices, k, px, py, out);
     } else {
-        for (int c = 0; c < p.bands; ++c) next[static_cast<std::size_t>(c)] = p.start[static_cast<std::size_t>(c)];
-        for (int i = 0; i < k; ++i) {
-            const double y = py[i];
-            if (std::isnan(y)) {
-                band_at[static_cast<std::size_t>(i)] = none;
-                continue;
+        const auto bands = static_cast<std::size_t>(p.bands);
+        for (int b0 = 0; b0 < k; b0 += most) {
+            const int n = std::min(most, k - b0);
+            const double* x = px + b0;
+            const double* y = py + b0;
+            first.fill(0);
+            for (int i = 0; i < n; ++i) {
+                const auto c = std::isnan(y[i]) ? none : static_cast<std::uint16_t>(p.band(y[i]));
+                band_at[static_cast<std::size_t>(i)] = c;
+                if (c != none) ++first[static_cast<std::size_t>(c) + 1];
             }
-            const std::size_t c = p.band(y);
-            band_at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(c);
-            const auto t = static_cast<std::size_t>(next[c]++);
-            bx[t] = px[i], by[t] = y;
-        }
-        for (int c = 0; c < p.bands; ++c) {
-            const auto at = static_cast<std::size_t>(p.start[static_cast<std::size_t>(c)]);
-            const int n = p.members(c), n_c = p.ring_n[static_cast<std::size_t>(c)];
-            if (n_c == 0) {
-                for (std::size_t t = at; t < at + static_cast<std::size_t>(n); ++t) flags[t] = 0;
-                continue;
+            for (std::size_t c = 0; c < bands; ++c) first[c + 1] += first[c], next[c] = first[c];
+            for (int i = 0; i < n; ++i) {
+                const std::uint16_t c = band_at[static_cast<std::size_t>(i)];
+                if (c == none) continue;
+                const auto t = static_cast<std::size_t>(next[c]++);
+                bx[t] = x[i], by[t] = y[i];
             }
-            zonhit::points_on_this_cpu(n_c, p.rings.data() + p.ring_at[static_cast<std::size_t>(c)], n, bx.data() + at,
-                                       by.data() + at, flags.data() + at);
-        }
-        for (int c = 0; c < p.bands; ++c) next[static_cast<std::size_t>(c)] = p.start[static_cast<std::size_t>(c)];
-        for (int i = 0; i < k; ++i) {
-            const std::uint16_t c = band_at[static_cast<std::size_t>(i)];
-            out[i] = c == none ? 0 : flags[static_cast<std::size_t>(next[c]++)];
+            for (std::size_t c = 0; c < bands; ++c) {
+                const auto at = static_cast<std::size_t>(first[c]);
+                const int members = first[c + 1] - first[c], n_c = p.ring_n[c];
+                if (members == 0) continue;
+                if (n_c == 0) {
+                    for (std::size_t t = at; t < at + static_cast<std::size_t>(members); ++t) flags[t] = 0;
+                    continue;
+                }
+                zonhit::points_on_this_cpu(n_c, p.rings.data() + p.ring_at[c], members, bx.data() + at,
+                                           by.data() + at, flags.data() + at);
+            }
+            for (std::size_t c = 0; c < bands; ++c) next[c] = first[c];
+            for (int i = 0; i < n; ++i) {
+                const std::uint16_t c = band_at[static_cast<std::size_t>(i)];
+                out[b0 + i] = c == none ? 0 : flags[static_cast<std::size_t>(next[c]++)];
+            }
         }
     }
-    p.clear(), bx.take(0), by.take(0), flags.take(0), next.take(0), band_at.take(0);
+    p.clear(), bx.take(0), by.take(0), flags.take(0), next.take(0), first.take(0), band_at.take(0);
 }
 
 }  // namespace zonmask

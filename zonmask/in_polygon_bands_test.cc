@@ -314,8 +314,10 @@ bool reset_peak() {
 
 TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     // 4e6 points (64 MB) against a coast of 20000 vertices: the call's peak
-    // grows by the grid and a block of points, a few MB; the bands, the
-    // control, gather a copy of the points (19 bytes a point, 76 MB).
+    // grows by the grid and a block of 65536 points, a few MB; through the
+    // bands (four blocks of 2^20 points, 19 bytes each, and the rings) by
+    // some 20 MB, not the 76 MB of a copy of every point: the control that
+    // the peak is seen to grow. Both give in_polygon's flags.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's allocator holds memory of its own";
 #endif
@@ -337,8 +339,13 @@ TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     ASSERT_TRUE(resident_kb(peak, now));
     const long bands_grew = peak - now;
     EXPECT_LT(cells_grew, 8 * 1024) << "kB";
-    EXPECT_GT(bands_grew, 40 * 1024) << "kB";
+    EXPECT_GT(bands_grew, 12 * 1024) << "kB";
+    EXPECT_LT(bands_grew, 32 * 1024) << "kB";
     EXPECT_EQ(out, banded);
+    for (int i = 0; i < k; i += 97)
+        ASSERT_EQ(out[static_cast<size_t>(i)],
+                  in_polygon(m, xy.data(), px[static_cast<size_t>(i)], py[static_cast<size_t>(i)]))
+            << "point " << i;
 }
 
 TEST(Bands, TheCutDependsOnTheOrderOfTheCoordinatesNotOnTheirMagnitude) {
