@@ -110,10 +110,11 @@ for s = 1:rows (shapes)
     ## cells, tiles and order: 12 bytes each).
     how = sprintf ("%d x %d, %d, %.1f; %.1f", r(1), r(2), r(4), 1e3 * r(6), (r(5) + 12 * 65536) / 2^20);
   elseif (r(7) > 1)
-    ## The bands' rings (16 bytes a kept vertex), the points gathered band by
-    ## band with their flags (17 bytes a point) and each point's band (2
-    ## bytes), the edge runs (16 bytes a vertex).
-    how = sprintf ("bands: %d, %d kept, %.1f; %.0f", r(7), r(8), 1e3 * r(11), (16 * r(8) + 19 * k + 16 * m) / 2^20);
+    ## The bands' rings (16 bytes a kept vertex), a block of at most 2^20
+    ## points gathered band by band with their flags (17 bytes a point) and
+    ## each one's band (2 bytes), the edge runs (16 bytes a vertex).
+    how = sprintf ("bands: %d, %d kept, %.1f; %.0f", r(7), r(8), 1e3 * r(11),
+                   (16 * r(8) + 19 * min (k, 2^20) + 16 * m) / 2^20);
   else
     how = "zonhit's own call";
   endif

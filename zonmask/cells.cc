@@ -165,9 +165,19 @@ void each_edge_in_bands(const grid_of_cells& g, const double* vx, const double* 
     }
 }
 
+// What making a grid needs for a while: each cell's last edge, count of
+// heights, flips and next item, and each vertex's columns a in and out.
+struct making {
+    block<int> last, a_in, a_out;
+    block<std::uint32_t> heights, next;
+    block<unsigned char> flips;
+    void clear() { last.take(0), a_in.take(0), a_out.take(0), heights.take(0), next.take(0), flips.take(0); }
+};
+
 // The grid of `bands` by `columns` cells: false where its items would pass
 // `budget` or memory failed.
-bool make_grid(int m, const double* vertices, int bands, int columns, std::size_t budget, grid_of_cells& g) {
+bool make_grid_with(int m, const double* vertices, int bands, int columns, std::size_t budget, grid_of_cells& g,
+                    making& w) {
     const double* vx = vertices;
     const double* vy = vertices + m;
     g.clear();
@@ -188,10 +198,14 @@ bool make_grid(int m, const double* vertices, int bands, int columns, std::size_
 
     // Count: each cell's runs (in `start`, from its second entry on), with
     // the last edge each cell took; each vertex's columns a in and out.
-    block<int> last(cells), a_in(static_cast<std::size_t>(m)), a_out(static_cast<std::size_t>(m));
-    block<std::uint32_t> heights(cells);
-    block<unsigned char> flips(cells);
-    if (!last.ok() || !a_in.ok() || !a_out.ok() || !heights.ok() || !flips.ok()) return false;
+    block<int>& last = w.last;
+    block<int>& a_in = w.a_in;
+    block<int>& a_out = w.a_out;
+    block<std::uint32_t>& heights = w.heights;
+    block<unsigned char>& flips = w.flips;
+    if (!last.take(cells) || !a_in.take(static_cast<std::size_t>(m)) || !a_out.take(static_cast<std::size_t>(m)) ||
+        !heights.take(cells) || !flips.take(cells))
+        return false;
     last.fill(-2), heights.fill(0), flips.fill(0);
     std::uint32_t* runs = g.start.data();
     std::memset(runs, 0, (cells + 1) * sizeof *runs);
@@ -234,8 +248,8 @@ bool make_grid(int m, const double* vertices, int bands, int columns, std::size_
     g.edges = edges;
 
     // Fill: the headers, then the heights, then the runs, each cell's in ring order.
-    block<std::uint32_t> next(cells);
-    if (!next.ok()) return false;
+    block<std::uint32_t>& next = w.next;
+    if (!next.take(cells)) return false;
     for (std::size_t i = 0; i < cells; ++i) {
         const std::uint32_t at = g.start[i], n = g.start[i + 1] - at;
         if (n == 0) {
@@ -272,8 +286,14 @@ bool make_grid(int m, const double* vertices, int bands, int columns, std::size_
             odd ^= flips[i];
         }
     }
-    last.take(0), a_in.take(0), a_out.take(0), heights.take(0), flips.take(0), next.take(0);
     return true;
+}
+
+bool make_grid(int m, const double* vertices, int bands, int columns, std::size_t budget, grid_of_cells& g) {
+    making w;
+    const bool made = make_grid_with(m, vertices, bands, columns, budget, g, w);
+    w.clear();
+    return made;
 }
 
 // Two edges at a time in a vector of two (SSE2's, NEON's: what every target
@@ -323,8 +343,10 @@ inline int inside_cell(const grid_of_cells& g, const double* vx, const double* v
     return inside ^ static_cast<int>((count[0] + count[1]) & 1);
 }
 
-// The grid chosen for m vertices and k points: about `per_vertex` cells a
-// vertex, square in the box, fewer where the items would pass the budget.
+// The grid chosen for m vertices and k points: about cells_per_vertex cells a
+// vertex (and no more than the points, but 1024), square in the box; fewer,
+// by fours, where its items would pass the budget (items_per_vertex a vertex
+// and items_slack more, items_at_most in all).
 constexpr int cells_per_vertex = 4;
 constexpr std::size_t items_per_vertex = 64;
 constexpr std::size_t items_slack = std::size_t{1} << 20;
@@ -349,10 +371,10 @@ bool plan(int m, const double* vertices, int k, int bands, int columns, grid_of_
     const double aspect = w > 0 ? std::min(std::max(w / h, 1.0 / 4096), 4096.0) : 1.0 / 4096;
     const std::size_t budget = std::min(items_per_vertex * static_cast<std::size_t>(m) + items_slack, items_at_most);
     for (double n = cells; n >= 1; n /= 4) {
-        const int nb = std::max(1, static_cast<int>(std::sqrt(n / aspect)));
+        const int nb = std::max(1, static_cast<int>(std::min(std::sqrt(n / aspect), n)));
         const int nc = std::max(1, static_cast<int>(n / nb));
         if (make_grid(m, vertices, nb, nc, budget, g)) return true;
-        if (g.band_lo.size() == 0) break;  // memory failed, not the budget
+        if (g.band_lo.size() == 0) break;  // its first memory failed, not the budget
     }
     g.clear();
     return false;
@@ -380,6 +402,7 @@ bool points_by_cells(int count, const double* vertices, int k, const double* px,
     block<std::uint32_t> tile_of(static_cast<std::size_t>(most));
     block<int> at(tiles + 1);
     if (!cell_of.ok() || !order.ok() || !at.ok() || !tile_of.ok()) {
+        cell_of.take(0), order.take(0), at.take(0), tile_of.take(0);
         g.clear();
         return false;
     }
