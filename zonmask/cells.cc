@@ -30,9 +30,10 @@
 // magnitude, x_j - x_v, y - y_v and y_j - y_v are finite, and so are their
 // product and quotient (|y - y_v| <= |y_j - y_v|), and each step of xi(y) is
 // monotonic in y (a difference, a product and a quotient by fixed numbers, a
-// sum, each rounded monotonically). So for every y of band c that the edge straddles,
-// which lies in [ya, yb] = [max(lo, Y_c), min(hi, Y_c+1)], xi(y) lies
-// between xi(ya) and xi(yb), computed by that same expression: in [xl, xh].
+// sum, each rounded monotonically). So for every y of band c that the edge
+// straddles, which lies in [ya, yb] = [max(lo, Y_c), min(hi, Y_c+1)], xi(y)
+// lies between xi(ya) and xi(yb), computed by that same expression: in
+// [xl, xh].
 // (A level edge, which straddles nothing, takes its two ends' x.) Its
 // columns in band c run from a = of(xl) to b = of(xh). For a point of
 // column k > b, x > xh >= xi: the edge never counts (left, L). For k < a,
@@ -41,7 +42,8 @@
 // coordinates (T). An edge with a NaN coordinate is T in every column.
 //
 // (3) What the edges to a cell's right add. For a point of band c, an R edge
-// counts [y >= lo] xor [y >= hi]. [y >= lo] is 1 where of(lo) < c; where
+// counts [y >= lo] xor [y >= hi] (for a level edge the same comparison
+// twice: 0, as it never straddles). [y >= lo] is 1 where of(lo) < c; where
 // of(lo) = c it is the point's own comparison; of(hi) > c makes [y >= hi]
 // 0, and of(hi) = c its comparison (an edge kept in band c has
 // of(lo) <= c <= of(hi)). So the R edges of cell (c, k) add the parity of
@@ -54,7 +56,10 @@
 //
 // So a point's answer is its cell's `odd`, xor its comparisons [y >= y_v],
 // xor in_polygon's own test of each of its cell's T edges. Every cell's T
-// edges come in runs of consecutive edges, tested as in_polygon tests them.
+// edges come in runs of consecutive edges, tested as in_polygon tests them
+// (two at a time in vectors whose lanes make its operations); an infinite x
+// falls in the first or the last column, where the same holds. The points go
+// in any order (a block's tile by tile): each answer is its own.
 #include "cells.h"
 
 #include <algorithm>

@@ -6,13 +6,13 @@
 // Each polygon's answer for a point is in_polygon's on that polygon alone:
 // for cells zonmask::grid's, for points those of its bins (edge_bands below,
 // its test and expression in_polygon's own, on the edges that can count) or,
-// where bins cannot pay, in_polygon_bands's (bands.cc and scanline.cc say why
-// theirs are in_polygon's bits); idx takes the first polygon whose answer is
-// 1, and the members every such polygon. What this file adds is where it does
-// not ask: a point outside a polygon's box (box_of) is not given to its
-// kernel and counts as outside, and in a bin an edge short of the point (its
-// reach, reach_of, below the point's x) is not tested. Those are in_polygon's
-// answers:
+// where bins cannot pay, in_polygon_bands's (cells.cc, bands.cc and
+// scanline.cc say why theirs are in_polygon's bits); idx takes the first
+// polygon whose answer is 1, and the members every such polygon. What this
+// file adds is where it does not ask: a point outside a polygon's box
+// (box_of) is not given to its kernel and counts as outside, and in a bin an
+// edge short of the point (its reach, reach_of, below the point's x) is not
+// tested. Those are in_polygon's answers:
 //
 // in_polygon counts the edges j -> v that straddle y (one end at or below y,
 // the other above; none with a NaN height) and whose crossing
