@@ -293,6 +293,18 @@ TEST(Bands, ChosenCellsAndBandsCutALargeOutlineAndKeepItsFlags) {
                 << "column " << i << ", row " << j;
 }
 
+// Not in the sanitizers' build, whose allocator holds memory of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZONMASK_TEST_MEMORY 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZONMASK_TEST_MEMORY 0
+#endif
+#endif
+#ifndef ZONMASK_TEST_MEMORY
+#define ZONMASK_TEST_MEMORY 1
+#endif
+#if ZONMASK_TEST_MEMORY
 // This process's peak and present resident memory, in kB (Linux's
 // /proc/self/status), and the peak set back to the present (clear_refs);
 // false where they cannot be had.
@@ -318,9 +330,6 @@ TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     // bands (four blocks of 2^20 points, 19 bytes each, and the rings) by
     // some 20 MB, not the 76 MB of a copy of every point: the control that
     // the peak is seen to grow. Both give in_polygon's flags.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's allocator holds memory of its own";
-#endif
     const int m = 20000, k = 4000000;
     const std::vector<double> xy = large_coast(m);
     std::mt19937_64 rng(13);
@@ -347,6 +356,7 @@ TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
                   in_polygon(m, xy.data(), px[static_cast<size_t>(i)], py[static_cast<size_t>(i)]))
             << "point " << i;
 }
+#endif
 
 TEST(Bands, TheCutDependsOnTheOrderOfTheCoordinatesNotOnTheirMagnitude) {
     // A coastline of 20000 vertices and 2e5 points, and the same scaled by
