@@ -351,8 +351,12 @@ inline int inside_cell(const grid_of_cells& g, const double* vx, const double* v
 // The grid chosen for m vertices and k points: about cells_per_vertex cells a
 // vertex (and no more than the points, but 1024), square in the box; fewer,
 // by fours, where its items would pass the budget (items_per_vertex a vertex
-// and items_slack more, items_at_most in all).
+// and items_slack more, items_at_most in all). At most most_cells: past them
+// the cells' starts (4 bytes a cell) leave the cache, and a point's look-up
+// costs more than the edges fewer cells would add (a coast of 1e6 vertices:
+// 18 to 22 ns a point at 2^20 cells, 30 at 4e6).
 constexpr int cells_per_vertex = 4;
+constexpr int most_cells = 1 << 20;
 constexpr std::size_t items_per_vertex = 64;
 constexpr std::size_t items_slack = std::size_t{1} << 20;
 constexpr std::size_t items_at_most = std::size_t{1} << 25;
@@ -369,7 +373,7 @@ bool plan(int m, const double* vertices, int k, int bands, int columns, grid_of_
     }
     if (!(y_min < y_max) || !(x_min <= x_max)) return false;
     if (bands > 0 && columns > 0) return make_grid(m, vertices, bands, columns, most_items, g);
-    const double cells = std::min({double(cells_per_vertex) * m, std::max(double(k), 1024.0), double(1 << 24)});
+    const double cells = std::min({double(cells_per_vertex) * m, std::max(double(k), 1024.0), double(most_cells)});
     // Square cells: columns / bands as the box's width to its height (both
     // halved, so that neither overflows).
     const double w = x_max * 0.5 - x_min * 0.5, h = y_max * 0.5 - y_min * 0.5;
