@@ -74,7 +74,7 @@ printf ("\n%-13s | %21s | %9s %9s | %21s | %s\n", "", "scattered (uniform)", "cl
         "grid of cells, or bands");
 printf ("%-13s | %6s %6s %7s | %9s %9s | %6s %6s %7s | %s\n", "outline", "zonmask", "zonhit", "GEOS",
         "zonmask", "zonhit", "zonmask", "GEOS", "GEOS/zm", "bands x columns, edges held, ms to make, MB");
-took = struct ();  # ns a scattered point, zonmask and zonhit, by case
+took = containers.Map ();  # ns a scattered point, zonmask and zonhit, by case
 for s = 1:rows (shapes)
   [name, poly, scale] = deal (shapes{s, :});
   m = rows (poly);
@@ -121,7 +121,7 @@ for s = 1:rows (shapes)
   endif
   printf ("%-13s | %6.1f %6.0f %7s | %9.1f %9.0f | %6.1f %6s %7s | %s\n", name, 1e9 * t_mask, 1e9 * t_hit,
           geos{1}, 1e9 * t_clustered, 1e9 * t_hit_clustered, 1e9 * t_grid, geos{2}, geos{3}, how);
-  took.(genvarname (name)) = 1e9 * [t_mask, t_hit];
+  took(name) = 1e9 * [t_mask, t_hit];
 endfor
 
 ## The goals for scattered points, each against this run's figures.
@@ -133,7 +133,7 @@ function goal (what, value, limit, unit, why)
   printf ("  %-44s %8.2f%s (at most %g%s): %s\n", what, value, unit, limit, unit, verdict);
 endfunction
 printf ("\ngoals, scattered points:\n");
-at = @(name, i) took.(genvarname (name))(i);
+at = @(name, i) took(name)(i);
 goal ("jagged M=1e5", at ("jagged M=1e5", 1), 40, " ns", "");
 goal ("jagged M=1e4 over the coast of M=1e4", at ("jagged M=1e4", 1) / at ("coast M=1e4", 1), 2, "x", "");
 goal ("spiky M=1e5", at ("spiky M=1e5", 1), 100, " ns", "");
