@@ -69,6 +69,7 @@
 
 #include "binning.h"
 #include "block.h"
+#include "doubles.h"
 
 namespace zonmask {
 namespace {
@@ -95,15 +96,6 @@ inline double double_of(std::uint64_t u) {
     return v;
 }
 
-// Doubles in order as unsigned integers (-0 just below +0).
-inline std::uint64_t order_key(double v) {
-    const std::uint64_t u = bits_of(v);
-    return u >> 63 ? ~u : u | (std::uint64_t{1} << 63);
-}
-inline double of_order_key(std::uint64_t key) {
-    return double_of(key >> 63 ? key & ~(std::uint64_t{1} << 63) : ~key);
-}
-
 // The least double in [lo, hi] that `bin` puts in bin c or above, where
 // bin.of(lo) < c <= bin.of(hi).
 double least_in(const binning& bin, double lo, double hi, int c) {
@@ -121,6 +113,11 @@ double least_in(const binning& bin, double lo, double hi, int c) {
 inline double crossing(double xj, double yj, double xv, double yv, double y) {
     return ((xj - xv) * (y - yv)) / (yj - yv) + xv;  // in_polygon's own operations
 }
+
+// The least and the greatest x and y that are not NaN.
+struct extent {
+    double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
+};
 
 struct grid_of_cells {
     int m = 0;
@@ -170,6 +167,20 @@ void each_edge_in_bands(const grid_of_cells& g, const double* vx, const double* 
     }
 }
 
+// Each vertex's comparison in the columns where one of its edges is R and
+// the other is not (from a_in and a_out, its edges' first columns in its
+// band): visit(cell, height).
+template <class Visit>
+void each_vertex_height(const grid_of_cells& g, const double* vx, const double* vy, const block<int>& a_in,
+                        const block<int>& a_out, Visit&& visit) {
+    for (int v = 0; v < g.m; ++v) {
+        if (std::isnan(vy[v]) || std::isnan(vx[v])) continue;
+        const int c = g.by.of(vy[v]);
+        const auto u = static_cast<std::size_t>(v);
+        for (int k = std::min(a_in[u], a_out[u]); k < std::max(a_in[u], a_out[u]); ++k) visit(g.cell(c, k), vy[v]);
+    }
+}
+
 // What making a grid needs for a while: each cell's last edge, count of
 // heights, flips and next item, and each vertex's columns a in and out.
 struct making {
@@ -181,20 +192,15 @@ struct making {
 
 // The grid of `bands` by `columns` cells: false where its items would pass
 // `budget` or memory failed.
-bool make_grid_with(int m, const double* vertices, int bands, int columns, std::size_t budget, grid_of_cells& g,
-                    making& w) {
+bool make_grid_with(int m, const double* vertices, const extent& box, int bands, int columns, std::size_t budget,
+                    grid_of_cells& g, making& w) {
     const double* vx = vertices;
     const double* vy = vertices + m;
     g.clear();
     g.m = m, g.bands = bands, g.columns = columns;
-    double x_min = HUGE_VAL, x_max = -HUGE_VAL;
-    g.y_min = HUGE_VAL, g.y_max = -HUGE_VAL;
-    for (int v = 0; v < m; ++v) {
-        if (!std::isnan(vx[v])) x_min = std::min(x_min, vx[v]), x_max = std::max(x_max, vx[v]);
-        if (!std::isnan(vy[v])) g.y_min = std::min(g.y_min, vy[v]), g.y_max = std::max(g.y_max, vy[v]);
-    }
+    g.y_min = box.y_min, g.y_max = box.y_max;
     g.by = binning::over(g.y_min, g.y_max, bands);
-    g.bx = binning::over(x_min, x_max, columns);
+    g.bx = binning::over(box.x_min, box.x_max, columns);
     const auto nb = static_cast<std::size_t>(bands);
     const std::size_t cells = nb * static_cast<std::size_t>(columns);
     if (!g.band_lo.take(nb + 1) || !g.start.take(cells + 1)) return false;
@@ -231,14 +237,8 @@ bool make_grid_with(int m, const double* vertices, int bands, int columns, std::
             last[i] = v;
         }
     });
-    // Each vertex's comparison in the columns where one of its edges is R.
-    for (int v = 0; v < m; ++v) {
-        if (std::isnan(vy[v]) || std::isnan(vx[v])) continue;
-        const int c = g.by.of(vy[v]);
-        const int k0 = std::min(a_in[static_cast<std::size_t>(v)], a_out[static_cast<std::size_t>(v)]);
-        const int k1 = std::max(a_in[static_cast<std::size_t>(v)], a_out[static_cast<std::size_t>(v)]);
-        for (int k = k0; k < k1; ++k) too_many |= ++heights[g.cell(c, k)] == 0xffffffffu;
-    }
+    each_vertex_height(g, vx, vy, a_in, a_out,
+                       [&](std::size_t i, double) { too_many |= ++heights[i] == 0xffffffffu; });
     // Where each cell's items start, its `odd` in the top bit.
     std::size_t total = 0;
     for (std::size_t i = 0; i < cells; ++i) {
@@ -264,13 +264,7 @@ bool make_grid_with(int m, const double* vertices, int bands, int columns, std::
         g.items[at] = pair_of(heights[i], n - 1 - heights[i]);
         next[i] = at + 1;
     }
-    for (int v = 0; v < m; ++v) {
-        if (std::isnan(vy[v]) || std::isnan(vx[v])) continue;
-        const int c = g.by.of(vy[v]);
-        const int k0 = std::min(a_in[static_cast<std::size_t>(v)], a_out[static_cast<std::size_t>(v)]);
-        const int k1 = std::max(a_in[static_cast<std::size_t>(v)], a_out[static_cast<std::size_t>(v)]);
-        for (int k = k0; k < k1; ++k) g.items[next[g.cell(c, k)]++] = bits_of(vy[v]);
-    }
+    each_vertex_height(g, vx, vy, a_in, a_out, [&](std::size_t i, double y) { g.items[next[i]++] = bits_of(y); });
     last.fill(-2);
     each_edge_in_bands(g, vx, vy, [&](int v, int c, int a, int b, bool) {
         for (int k = a; k <= b; ++k) {
@@ -294,17 +288,13 @@ bool make_grid_with(int m, const double* vertices, int bands, int columns, std::
     return true;
 }
 
-bool make_grid(int m, const double* vertices, int bands, int columns, std::size_t budget, grid_of_cells& g) {
+bool make_grid(int m, const double* vertices, const extent& box, int bands, int columns, std::size_t budget,
+               grid_of_cells& g) {
     making w;
-    const bool made = make_grid_with(m, vertices, bands, columns, budget, g, w);
+    const bool made = make_grid_with(m, vertices, box, bands, columns, budget, g, w);
     w.clear();
     return made;
 }
-
-// Two edges at a time in a vector of two (SSE2's, NEON's: what every target
-// has), each lane making in_polygon's own operations, rounded alike.
-typedef double two __attribute__((vector_size(16)));
-using two_masks = decltype(two{} < two{});  // a lane of all ones where a comparison holds
 
 // in_polygon's test and expression for the edge j -> v, without a branch:
 // the crossing is computed whether or not the edge straddles (a level edge's
@@ -312,8 +302,7 @@ using two_masks = decltype(two{} < two{});  // a lane of all ones where a compar
 // it does.
 inline int crosses(const double* vx, const double* vy, int j, int v, double x, double y) {
     const bool straddles = (y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y);
-    const double xi = ((vx[j] - vx[v]) * (y - vy[v])) / (vy[j] - vy[v]) + vx[v];
-    return straddles & (x < xi);
+    return straddles & (x < crossing(vx[j], vy[j], vx[v], vy[v], y));
 }
 
 // A point of cell i against its items.
@@ -336,9 +325,7 @@ inline int inside_cell(const grid_of_cells& g, const double* vx, const double* v
         const int stop = v + static_cast<int>(high_of(item[r]));
         if (v == 0) inside ^= crosses(vx, vy, m - 1, 0, x, y), ++v;  // the edge that closes the ring
         for (; v + 1 < stop; v += 2) {  // the edges v - 1 -> v and v -> v + 1
-            two xj, yj, xv, yv;
-            std::memcpy(&xj, vx + v - 1, sizeof xj), std::memcpy(&xv, vx + v, sizeof xv);
-            std::memcpy(&yj, vy + v - 1, sizeof yj), std::memcpy(&yv, vy + v, sizeof yv);
+            const two xj = load2(vx + v - 1), xv = load2(vx + v), yj = load2(vy + v - 1), yv = load2(vy + v);
             const two_masks straddles = ((y2 >= yv) & (yj > y2)) | ((y2 >= yj) & (yv > y2));
             const two xi = ((xj - xv) * (y2 - yv)) / (yj - yv) + xv;
             count -= straddles & (x2 < xi);
@@ -364,25 +351,25 @@ constexpr std::size_t items_at_most = std::size_t{1} << 25;
 bool plan(int m, const double* vertices, int k, int bands, int columns, grid_of_cells& g) {
     const double* vx = vertices;
     const double* vy = vertices + m;
-    double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
+    extent box;
     for (int v = 0; v < m; ++v) {
         const double x = vx[v], y = vy[v];
         if (std::fabs(x) > most_magnitude || std::fabs(y) > most_magnitude) return false;  // also infinities
-        if (!std::isnan(x)) x_min = std::min(x_min, x), x_max = std::max(x_max, x);
-        if (!std::isnan(y)) y_min = std::min(y_min, y), y_max = std::max(y_max, y);
+        if (!std::isnan(x)) box.x_min = std::min(box.x_min, x), box.x_max = std::max(box.x_max, x);
+        if (!std::isnan(y)) box.y_min = std::min(box.y_min, y), box.y_max = std::max(box.y_max, y);
     }
-    if (!(y_min < y_max) || !(x_min <= x_max)) return false;
-    if (bands > 0 && columns > 0) return make_grid(m, vertices, bands, columns, most_items, g);
+    if (!(box.y_min < box.y_max) || !(box.x_min <= box.x_max)) return false;
+    if (bands > 0 && columns > 0) return make_grid(m, vertices, box, bands, columns, most_items, g);
     const double cells = std::min({double(cells_per_vertex) * m, std::max(double(k), 1024.0), double(most_cells)});
     // Square cells: columns / bands as the box's width to its height (both
     // halved, so that neither overflows).
-    const double w = x_max * 0.5 - x_min * 0.5, h = y_max * 0.5 - y_min * 0.5;
+    const double w = box.x_max * 0.5 - box.x_min * 0.5, h = box.y_max * 0.5 - box.y_min * 0.5;
     const double aspect = w > 0 ? std::min(std::max(w / h, 1.0 / 4096), 4096.0) : 1.0 / 4096;
     const std::size_t budget = std::min(items_per_vertex * static_cast<std::size_t>(m) + items_slack, items_at_most);
     for (double n = cells; n >= 1; n /= 4) {
         const int nb = std::max(1, static_cast<int>(std::min(std::sqrt(n / aspect), n)));
         const int nc = std::max(1, static_cast<int>(n / nb));
-        if (make_grid(m, vertices, nb, nc, budget, g)) return true;
+        if (make_grid(m, vertices, box, nb, nc, budget, g)) return true;
         if (g.band_lo.size() == 0) break;  // its first memory failed, not the budget
     }
     g.clear();

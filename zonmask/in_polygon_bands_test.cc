@@ -323,6 +323,15 @@ bool reset_peak() {
     long peak = 0, now = 0;
     return resident_kb(peak, now) && peak <= now + 1024;
 }
+// How many kB the peak grows by during call(), the peak set back first; -1
+// where that cannot be done.
+template <class Call>
+long peak_grows_by(Call&& call) {
+    if (!reset_peak()) return -1;
+    call();
+    long peak = 0, now = 0;
+    return resident_kb(peak, now) ? peak - now : -1;
+}
 
 TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     // 4e6 points (64 MB) against a coast of 20000 vertices: the call's peak
@@ -338,15 +347,11 @@ TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     std::vector<unsigned char> out(k), banded(k);
     const int bands = zonmask::describe(m, xy.data(), k, py.data()).bands;
     ASSERT_GT(bands, 1);
-    long peak = 0, now = 0;
-    if (!reset_peak()) GTEST_SKIP() << "this system does not set its peak resident memory back";
-    in_polygon_bands(m, xy.data(), k, px.data(), py.data(), out.data());
-    ASSERT_TRUE(resident_kb(peak, now));
-    const long cells_grew = peak - now;
-    ASSERT_TRUE(reset_peak());
-    zonmask::points(m, xy.data(), k, px.data(), py.data(), banded.data(), bands);
-    ASSERT_TRUE(resident_kb(peak, now));
-    const long bands_grew = peak - now;
+    const long cells_grew = peak_grows_by([&] { in_polygon_bands(m, xy.data(), k, px.data(), py.data(), out.data()); });
+    if (cells_grew < 0) GTEST_SKIP() << "this system does not set its peak resident memory back";
+    const long bands_grew =
+        peak_grows_by([&] { zonmask::points(m, xy.data(), k, px.data(), py.data(), banded.data(), bands); });
+    ASSERT_GE(bands_grew, 0);
     EXPECT_LT(cells_grew, 8 * 1024) << "kB";
     EXPECT_GT(bands_grew, 12 * 1024) << "kB";
     EXPECT_LT(bands_grew, 32 * 1024) << "kB";

@@ -60,6 +60,7 @@
 
 #include "../zonhit/in_polygon.h"
 #include "block.h"
+#include "doubles.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the rows are moved eight bytes a word, little-endian");
 
@@ -153,14 +154,6 @@ struct keyed {
     int at;
 };
 
-// A double's bits as a key in the order of its value (not NaN; -0 sorts just
-// below +0, which it equals: either order of the two is an order by value).
-inline std::uint64_t order_key(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b >> 63 ? ~b : b | std::uint64_t{1} << 63;
-}
-
 // The n items by key: a radix sort, 11 bits a pass, a pass skipped where all
 // keys share its digit (or a comparison sort, for few items or where no
 // memory is left for the radix sort's copy).
@@ -215,16 +208,6 @@ bool make_edges(int count, const double* vertices, double low, double high, bloc
     }
     order.take(0);
     return true;
-}
-
-// Two doubles, the vector every target has (SSE2, NEON): each lane's
-// operations are the scalar ones, rounded alike.
-typedef double two __attribute__((vector_size(16)));
-
-inline two load2(const double* p) {
-    two v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 // The active edges of rows visited in nondecreasing height, each field in an

@@ -70,12 +70,16 @@
 #include "../zonmask/bands.h"
 #include "../zonmask/binning.h"
 #include "../zonmask/block.h"
+#include "../zonmask/doubles.h"
 #include "../zonmask/scanline.h"
 
 namespace zonwhich {
 
 using zonmask::binning;
 using zonmask::block;
+using zonmask::load2;
+using zonmask::two;
+using zonmask::two_masks;
 
 void members::add(std::uint64_t item, int polygon) {
     if (failed) return;
@@ -192,8 +196,6 @@ bool points_by_definition(const polygons& set, int k, const double* px, const do
 // target has), each lane the scalar operations rounded alike: every edge's
 // crossing is computed and counted only where the edge straddles. A bin is
 // padded to four with edges that straddle nothing (lo = +Inf, hi = -Inf).
-typedef double two __attribute__((vector_size(16)));
-using two_masks = decltype(two{} < two{});  // a lane of all ones where a comparison holds
 
 // The bins of every polygon's edges: polygon p's bins start at first[p] in
 // `starts`, which gives each bin's edges (a multiple of four) in the arrays
@@ -326,10 +328,8 @@ struct edge_bands {
         const two x2 = {x, x}, y2 = {y, y};
         two_masks count = {0, 0}, more = {0, 0};
         auto step = [&](std::size_t e) {
-            two l, h, a, d, u, w;
-            std::memcpy(&l, &lo[e], sizeof l), std::memcpy(&h, &hi[e], sizeof h);
-            std::memcpy(&a, &dx[e], sizeof a), std::memcpy(&d, &dy[e], sizeof d);
-            std::memcpy(&u, &xv[e], sizeof u), std::memcpy(&w, &yv[e], sizeof w);
+            const two l = load2(&lo[e]), h = load2(&hi[e]), a = load2(&dx[e]), d = load2(&dy[e]);
+            const two u = load2(&xv[e]), w = load2(&yv[e]);
             const two xi = (a * (y2 - w)) / d + u;  // in_polygon's own operations, lane by lane
             return (l <= y2) & (y2 < h) & (x2 < xi);
         };
