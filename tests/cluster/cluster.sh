@@ -49,6 +49,7 @@ for tool in slurmctld slurmd sbatch munged mungekey octave-cli; do
   command -v "$tool" >/dev/null || { echo "cluster: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 . "$(dirname "$0")/cluster_lib.sh"
+. "$(dirname "$0")/planted.sh"
 
 dir=$(mktemp -d)
 chmod 0755 "$dir"
@@ -198,12 +199,7 @@ hostile)
   mapfile -t lines < <(printf '%s\n' "$printed" | grep -o "sbatch --array=.*")
   [ "${#lines[@]}" -eq 3 ] || cluster_fail "zon_split printed ${#lines[@]} sbatch lines for 12 chunks past a MaxArraySize of 5: $printed"
   mkdir -p "$dir/submit"
-  for where in "$dir/submit" "$dir/zonhit"; do
-    for f in zon_chunk fullfile; do
-      printf 'function varargout = %s (varargin)\n  fclose (fopen ("%s/RAN-%s", "w"));\n  error ("planted %s ran");\nend\n' \
-        "$f" "$dir" "$f" "$f" >"$where/$f.m"
-    done
-  done
+  plant_functions "$dir" "$dir/submit" "$dir/zonhit"
   ids=""
   for line in "${lines[@]}"; do
     eval "command=($line)"

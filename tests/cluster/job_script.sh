@@ -12,6 +12,7 @@
 # folder as the working folder), without a cluster.
 set -euo pipefail
 build=$(cd "$1" && pwd) work=$2
+. "$(dirname "$0")/planted.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf -- "$work"
 mkdir -p -- "$work/submit" "$work/shadow"
@@ -24,12 +25,7 @@ octave-cli -q --norc --no-history --no-window-system --eval "
   addpath ('$build', '$build/cluster');
   n = zon_split ('job', 'zonhit', [0 0; 1 0; 1 1; 0 1], [0.5 0.5; 2 2; 0.2 0.7; 0.9 0.1], 1);
   assert (n == 4);" >/dev/null
-for dir in "$work/submit" "$work/shadow"; do
-  for f in zon_chunk fullfile; do
-    printf 'function varargout = %s (varargin)\n  fclose (fopen ("%s/RAN-%s", "w"));\n  error ("planted %s ran");\nend\n' \
-      "$f" "$work" "$f" "$f" >"$dir/$f.m"
-  done
-done
+plant_functions "$work" "$work/submit" "$work/shadow"
 cp "$work/submit/zon_chunk.m" "$work/submit/fullfile.m" "$work/submit/job/"
 for task in 1 2; do
   SLURM_ARRAY_TASK_ID=$task OCTAVE_PATH="$work/shadow:$build:$build/cluster" \
