@@ -4,7 +4,8 @@
 // Which polygon holds each point or cell. Why every answer is in_polygon's:
 //
 // Each polygon's answer for a point is in_polygon's on that polygon alone:
-// for cells zonmask::grid's, for points those of its bins (edge_bands below,
+// for cells those of zonmask's one scanline over every polygon's edges
+// (scanline.cc (5)), for points those of its bins (edge_bands below,
 // its test and expression in_polygon's own, on the edges that can count) or,
 // where bins cannot pay, in_polygon_bands's (cells.cc, bands.cc and
 // scanline.cc say why theirs are in_polygon's bits); idx takes the first
@@ -56,9 +57,7 @@
 //
 // Points go a block at a time: the block's points in cells of a grid over
 // their span (a counting sort), and each polygon asked of the points of the
-// cells its box meets that lie in the box. Cells go a block of rows at a
-// time (the columns and rows sorted first where they are not in order), each
-// polygon given the block's columns and rows in its box.
+// cells its box meets that lie in the box.
 #include "regions.h"
 
 #include <algorithm>
@@ -80,32 +79,6 @@ using zonmask::block;
 using zonmask::load2;
 using zonmask::two;
 using zonmask::two_masks;
-
-void members::add(std::uint64_t item, int polygon) {
-    if (failed) return;
-    if (count == room) {
-        const std::size_t more = room < 1024 ? 1024 : room * 2;
-        void* p = more > PTRDIFF_MAX / sizeof(member) ? nullptr : std::realloc(list, more * sizeof(member));
-        if (p == nullptr) {
-            failed = true;
-            return;
-        }
-        list = static_cast<member*>(p), room = more;
-    }
-    list[count++] = {item, polygon};
-}
-
-void members::sort_from(std::size_t first) {
-    if (failed) return;
-    std::sort(list + first, list + count, [](const member& a, const member& b) {
-        return a.item < b.item || (a.item == b.item && a.polygon < b.polygon);
-    });
-}
-
-void members::clear() {
-    std::free(list);
-    list = nullptr, count = room = 0, failed = false;
-}
 
 namespace {
 
@@ -463,131 +436,6 @@ bool points_in_blocks(point_work& w, const polygons& set, int k, const double* p
     return true;
 }
 
-// Values in nondecreasing order, NaN ones left out: the values themselves
-// where they are so already, or a sorted copy and where each one is in the
-// input (the other way round where the input falls: a north-up raster's
-// rows; an index of each elsewhere).
-struct sorted_axis {
-    const double* v = nullptr;
-    int n = 0;             // values not NaN
-    bool falling = false;  // own is the input reversed
-    block<double> own;
-    block<int> index;      // index[s]: where the s-th sorted value is in the input, where it was in no order
-    bool make(int count, const double* values) {
-        bool rising = true, falls = true;
-        for (int i = 0; i < count && (rising || falls); ++i) {
-            const bool number = !std::isnan(values[i]);
-            rising = rising && number && (i == 0 || values[i - 1] <= values[i]);
-            falls = falls && number && (i == 0 || values[i - 1] >= values[i]);
-        }
-        if (rising) {
-            v = values, n = count;
-            return true;
-        }
-        const auto size = static_cast<std::size_t>(count);
-        if (falls) {
-            if (!own.take(size)) return false;
-            for (std::size_t s = 0; s < size; ++s) own[s] = values[size - 1 - s];
-            v = own.data(), n = count, falling = true;
-            return true;
-        }
-        if (!index.take(size) || !own.take(size)) return false;
-        n = 0;
-        for (int i = 0; i < count; ++i)
-            if (!std::isnan(values[i])) index[static_cast<std::size_t>(n++)] = i;
-        std::sort(index.data(), index.data() + n, [values](int a, int b) { return values[a] < values[b]; });
-        for (std::size_t s = 0; s < static_cast<std::size_t>(n); ++s) own[s] = values[index[s]];
-        v = own.data();
-        return true;
-    }
-    std::size_t input(int s) const {
-        if (falling) return static_cast<std::size_t>(n - 1 - s);
-        return static_cast<std::size_t>(index.size() == 0 ? s : index[static_cast<std::size_t>(s)]);
-    }
-    void clear() { own.take(0), index.take(0), falling = false; }
-};
-
-// The grid goes a block of (sorted) rows at a time: each polygon whose box
-// meets the block writes its cells into the block's labels, column by
-// column, and the block goes to the result once, each cell written once.
-// This many rows, or fewer where the block would pass `block_cells`.
-constexpr int most_block_rows = 64;
-constexpr std::size_t block_cells = std::size_t{1} << 21;
-
-struct grid_work {
-    sorted_axis cols, rows;
-    block<box> boxes;
-    block<unsigned char> flags;  // a polygon's cells of the block, column by column
-    block<double> labels;        // the block's, column by column: labels[c * rows + s]
-    void clear() { cols.clear(), rows.clear(), boxes.take(0), flags.take(0), labels.take(0); }
-};
-
-// The block's labels (g rows from sorted row j0, nv columns) into the result.
-void write_block(const grid_work& w, const double* labels, int g, int j0, std::size_t ny, double* idx) {
-    const std::size_t height = static_cast<std::size_t>(g);
-    for (int c = 0; c < w.cols.n; ++c) {
-        const double* from = labels + static_cast<std::size_t>(c) * height;
-        double* column = idx + w.cols.input(c) * ny;
-        if (w.rows.index.size() != 0) {
-            for (int s = 0; s < g; ++s) column[w.rows.input(j0 + s)] = from[s];
-        } else if (!w.rows.falling) {
-            std::memcpy(column + w.rows.input(j0), from, height * sizeof(double));
-        } else {
-            double* to = column + w.rows.input(j0);
-            for (int s = 0; s < g; ++s) *(to - s) = from[s];
-        }
-    }
-}
-
-bool grid_by_boxes(grid_work& w, const polygons& set, int nx, const double* xs, int ny, const double* ys,
-                   double* idx, members* held) {
-    if (!w.cols.make(nx, xs) || !w.rows.make(ny, ys) || !boxes_of(set, w.boxes)) return false;
-    const int nv = w.cols.n;
-    if (nv == 0 || w.rows.n == 0) return true;
-    const auto width = static_cast<std::size_t>(nv);
-    const int block_rows =
-        static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(most_block_rows, block_cells / width)));
-    if (!w.labels.take(static_cast<std::size_t>(block_rows) * width) ||
-        !w.flags.take(static_cast<std::size_t>(block_rows) * width))
-        return false;
-    const double* sx = w.cols.v;
-    const double* sy = w.rows.v;
-    const auto height = static_cast<std::size_t>(ny);
-    for (int j0 = 0; j0 < w.rows.n; j0 += block_rows) {
-        const int g = std::min(block_rows, w.rows.n - j0);
-        const auto rows = static_cast<std::size_t>(g);
-        double* labels = w.labels.data();
-        std::memset(labels, 0, rows * width * sizeof(double));
-        for (int p = 0; p < set.n; ++p) {
-            const box& b = w.boxes[static_cast<std::size_t>(p)];
-            int c0 = 0, c1 = nv, r0 = j0, r1 = j0 + g;
-            if (!b.all) {
-                if (!(b.y_lo <= sy[j0 + g - 1] && b.y_hi > sy[j0])) continue;
-                c0 = static_cast<int>(std::lower_bound(sx, sx + nv, b.x_lo) - sx);
-                c1 = static_cast<int>(std::upper_bound(sx, sx + nv, b.x_hi) - sx);
-                r0 = static_cast<int>(std::lower_bound(sy + j0, sy + j0 + g, b.y_lo) - sy);
-                r1 = static_cast<int>(std::lower_bound(sy + j0, sy + j0 + g, b.y_hi) - sy);
-            }
-            if (c0 >= c1 || r0 >= r1) continue;
-            const int n_rows = r1 - r0;
-            zonmask::grid(set.counts[p], set.vertices[p], c1 - c0, sx + c0, n_rows, sy + r0, w.flags.data());
-            const unsigned char* f = w.flags.data();
-            const double label = p + 1;
-            for (int c = c0; c < c1; ++c, f += n_rows) {
-                double* to = labels + static_cast<std::size_t>(c) * rows + static_cast<std::size_t>(r0 - j0);
-                for (int s = 0; s < n_rows; ++s) to[s] = f[s] != 0 && to[s] == 0 ? label : to[s];
-                if (held == nullptr) continue;
-                const std::size_t column = w.cols.input(c) * height;
-                for (int s = 0; s < n_rows; ++s)
-                    if (f[s] != 0) held->add(column + w.rows.input(r0 + s), p);
-            }
-        }
-        write_block(w, labels, g, j0, height, idx);
-    }
-    if (held != nullptr) held->sort_from(0);
-    return true;
-}
-
 bool grid_by_definition(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx,
                         members* held) {
     const auto height = static_cast<std::size_t>(ny);
@@ -620,10 +468,7 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
 
 bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held) {
     if (nx <= 0 || ny <= 0) return true;
-    grid_work w;
-    const bool done = grid_by_boxes(w, set, nx, xs, ny, ys, idx, held);
-    w.clear();
-    if (done) return held == nullptr || !held->failed;
+    if (zonmask::label_grid(set, nx, xs, ny, ys, idx, held)) return held == nullptr || !held->failed;
     if (held != nullptr) held->count = 0;
     return grid_by_definition(set, nx, xs, ny, ys, idx, held);
 }

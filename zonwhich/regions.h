@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host.h"
+#include "../zonmask/polygons.h"
 
 // Many polygons at once. Polygon p has counts[p] vertices at vertices[p], all
 // x then all y, as in_polygon takes them (a count below 1 holds no point).
@@ -21,26 +22,9 @@ ZON_KERNEL void which_region(int n, const int* counts, const double* const* vert
 
 namespace zonwhich {
 
-struct polygons {
-    int n;
-    const int* counts;
-    const double* const* vertices;
-};
-
-// The pairs (item, polygon) of the points or cells each polygon holds, both
-// 0-based, in order of item, then polygon, taken with malloc and checked.
-struct member {
-    std::uint64_t item;
-    int polygon;
-};
-struct members {
-    member* list = nullptr;
-    std::size_t count = 0, room = 0;
-    bool failed = false;  // an allocation failed: the list is not whole
-    void add(std::uint64_t item, int polygon);
-    void sort_from(std::size_t first);  // the pairs from `first` on into order
-    void clear();
-};
+using zonmask::member;
+using zonmask::members;
+using zonmask::polygons;
 
 // which_region, and, where `held` is given, every pair of a point and a
 // polygon that holds it (false where their memory failed: idx is whole).
@@ -48,9 +32,8 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
 
 // The label grid: idx[i * ny + j] as which_region gives it for the point
 // (xs[i], ys[j]), ny-by-nx in column-major order (more than 2^31 cells
-// allowed), and the pairs of a cell (that index) and a polygon holding it.
-// idx holds zeros on entry (as the host's new arrays do): only the cells
-// some polygon holds are written.
+// allowed), every cell written, and the pairs of a cell (that index) and a
+// polygon holding it.
 bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held);
 
 // Where polygon p can hold a point at all (the argument in regions.cc): a
