@@ -62,7 +62,7 @@ endforeach()
 # the process by about that. The bound, 4 MB, is under half of it and ten
 # times the growth measured without a leak (0.36 to 0.45 MB).
 zon_octave_test(octave.errors_leave_memory_flat EVAL "errors_leave_memory_flat(1e5, 4)")
-# zonwhich's working memory: a block of points and the bins, at its peak.
+# zonwhich's working memory: a block of points and its index, at its peak.
 zon_octave_test(octave.which_memory EVAL "which_memory()")
 
 # The Octave modules under AddressSanitizer and UBSan in a real Octave, with

@@ -308,7 +308,7 @@ void points(int count, const double* vertices, int k, const double* px, const do
     // The grid of cells first (cells.cc), where it can be made: it tests each
     // point against the edges near it; the bands are for what it does not
     // take (a coordinate past 2^510 or infinite, or its memory not had).
-    if (!forced && worth_cutting(count, k) && points_by_cells(count, vertices, k, px, py, out, 0, 0)) return;
+    if (!forced && worth_cutting(count, k) && points_by_cells(count, vertices, k, px, py, out)) return;
     plan p;
     const bool cut = plan_for(count, vertices, k, py, forced ? bins : bins_for(count, k), forced, p);
     // The points a block at a time, each block's band by band, each band's

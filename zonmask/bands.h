@@ -9,7 +9,7 @@
 
 // Many points against one polygon, with zonhit's answers bit for bit:
 // out[i] = in_polygon(count, vertices, px[i], py[i]) for i = 0 .. k - 1
-// (vertices as all x, then all y). Through a grid of cells over the polygon
+// (vertices as all x, then all y). Through an index of cells over the polygon
 // (cells.h) where it can be made; otherwise the polygon cut into horizontal
 // bands, each band's points run by zonhit's own dispatched kernel against the
 // band's cut ring. Where neither can pay (few vertices or few points), or an

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -96,14 +97,16 @@ bool cells_agree(const std::string& name, const std::vector<double>& xy, const s
                  const std::vector<double>& py, int bands, int columns) {
     const int m = static_cast<int>(xy.size() / 2), k = static_cast<int>(px.size());
     const fenced<double> vertices(xy), x(px), y(py);
+    for (int refine : {-1, 0, 1, 4}) {
     fenced<unsigned char> out(static_cast<size_t>(k));
-    if (!zonmask::points_by_cells(m, vertices.data(), k, x.data(), y.data(), out.data(), bands, columns))
+    if (!zonmask::points_by_cells(m, vertices.data(), k, x.data(), y.data(), out.data(), {bands, columns, refine}))
         return false;
     for (int i = 0; i < k; ++i) {
         const int want = in_polygon(m, vertices.data(), x.data()[i], y.data()[i]);
-        EXPECT_EQ(out.data()[i], want) << name << ", " << bands << " by " << columns << " cells, point ("
+        EXPECT_EQ(out.data()[i], want) << name << ", " << bands << " by " << columns << " cells, refine " << refine << ", point ("
                                        << x.data()[i] << ", " << y.data()[i] << ")";
         if (out.data()[i] != want) return true;
+    }
     }
     return true;
 }
@@ -334,12 +337,16 @@ long peak_grows_by(Call&& call) {
 }
 
 TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
-    // 4e6 points (64 MB) against a coast of 20000 vertices: the call's peak
-    // grows by the grid and a block of 65536 points, a few MB; through the
-    // bands (four blocks of 2^20 points, 19 bytes each, and the rings) by
-    // some 20 MB, not the 76 MB of a copy of every point: the control that
-    // the peak is seen to grow. Both give in_polygon's flags.
-    const int m = 20000, k = 4000000;
+    // 8e6 points (128 MB) against a coast of 20000 vertices: the call's peak
+    // grows by the index and a block of 2^20 points (32 bytes each: their
+    // cells and tiles, and the block in tile order), some 34 MB, not by a copy
+    // of every point; through the bands (blocks of 2^20 points, 19 bytes each,
+    // and the rings) by some 20 MB: the control that the peak is seen to
+    // grow. Both give in_polygon's flags. Large blocks are mapped and
+    // unmapped, so that each call's memory is its own (glibc otherwise keeps
+    // freed memory after a large block is freed).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    const int m = 20000, k = 8000000;
     const std::vector<double> xy = large_coast(m);
     std::mt19937_64 rng(13);
     std::vector<double> px, py;
@@ -352,7 +359,7 @@ TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     const long bands_grew =
         peak_grows_by([&] { zonmask::points(m, xy.data(), k, px.data(), py.data(), banded.data(), bands); });
     ASSERT_GE(bands_grew, 0);
-    EXPECT_LT(cells_grew, 8 * 1024) << "kB";
+    EXPECT_LT(cells_grew, 48 * 1024) << "kB";
     EXPECT_GT(bands_grew, 12 * 1024) << "kB";
     EXPECT_LT(bands_grew, 32 * 1024) << "kB";
     EXPECT_EQ(out, banded);

@@ -1,9 +1,10 @@
 // Copyright (c) 2026 The zon developers
 // SPDX-License-Identifier: MIT
 
-// zonmask(polygon, points): zonhit's answers, the polygon cut into horizontal
-// bands first. zonmask(polygon, xs, ys): the numel(ys)-by-numel(xs) mask of
-// the grid of points (xs(i), ys(j)), row by row, without the grid's points.
+// zonmask(polygon, points): zonhit's answers, through a grid of cells over
+// the polygon (or its horizontal bands, where no grid can be made).
+// zonmask(polygon, xs, ys): the numel(ys)-by-numel(xs) mask of the grid of
+// points (xs(i), ys(j)), row by row, without the grid's points.
 //
 // Check, then allocate, then compute: every check comes before the output is
 // made, so a failed call leaves output slot 0 untouched.

@@ -14,9 +14,10 @@
 //
 // idx[i] = 1 + the first p with in_polygon(counts[p], vertices[p], px[i],
 // py[i]) == 1, or 0 where there is none, for i = 0 .. k - 1: zonhit's answers,
-// bit for bit (regions.cc says why). Its working memory is the polygons'
-// boxes and edges in bins (O(vertices)) and a block of points; where that
-// memory cannot be had, each point is taken through in_polygon itself.
+// bit for bit (regions.cc says why). Its working memory is one index of cells
+// over the polygons (of the order of their edges) and a block of points;
+// where that memory cannot be had, each point is taken through in_polygon
+// itself.
 ZON_KERNEL void which_region(int n, const int* counts, const double* const* vertices, int k, const double* px,
                              const double* py, double* idx);
 
@@ -35,23 +36,5 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
 // allowed), every cell written, and the pairs of a cell (that index) and a
 // polygon holding it.
 bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held);
-
-// Where polygon p can hold a point at all (the argument in regions.cc): a
-// point outside its box is outside it. `all`: every point may be inside.
-struct box {
-    bool all;
-    double x_lo, x_hi;  // x_lo <= x <= x_hi
-    double y_lo, y_hi;  // y_lo <= y < y_hi
-    bool may_hold(double x, double y) const {
-        return all || (y >= y_lo && y < y_hi && x >= x_lo && x <= x_hi);
-    }
-};
-box box_of(int count, const double* vertices);
-
-// Past this x no crossing of the whole edge (x_v, .) -> (x_j, .) of height
-// difference dy lies, where its coordinates are at most 2^500: the larger x,
-// widened for its own magnitudes and |dy|. The bins of a boxed polygon test
-// only the edges whose reach is at or past the point's x.
-double reach_of(double x_v, double x_j, double dy);
 
 }  // namespace zonwhich

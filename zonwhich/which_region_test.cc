@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "fenced.h"
 #include "hostile.h"
 #include "in_polygon.h"
+#include "../zonmask/cells.h"
 #include "regions.h"
 
 namespace {
@@ -64,6 +66,7 @@ std::vector<map_under_test> maps() {
                    }});
     // Regions that overlap, nest and touch, jagged.
     std::mt19937_64 rng(20270103);
+    std::uniform_real_distribution<double> u01(0, 1);
     std::uniform_real_distribution<double> jitter(0.7, 1.3);
     map_under_test jagged{"jagged regions", {}};
     for (int r = 0; r < 12; ++r) {
@@ -76,6 +79,33 @@ std::vector<map_under_test> maps() {
         jagged.rings.push_back(of("region " + std::to_string(r), v));
     }
     out.push_back(jagged);
+    // What real maps hold: a map of regions over grid vertices that
+    // neighbours share exactly, a region twice and a region inside one; and
+    // one region of many islands, lakes holding islands, closed rings each
+    // followed by a NaN row, some clockwise.
+    map_under_test shared{"shared edges", {}};
+    const int nx = 7, ny = 5;
+    std::uniform_real_distribution<double> shift(-0.15, 0.15);
+    std::vector<double> gx((nx + 1) * (ny + 1)), gy(gx.size());
+    for (size_t v = 0; v < gx.size(); ++v) gx[v] = double(v % (nx + 1)) + shift(rng), gy[v] = double(v / (nx + 1)) + shift(rng);
+    auto at = [&](int i, int j) { return std::pair<double, double>{gx[size_t(j * (nx + 1) + i)], gy[size_t(j * (nx + 1) + i)]}; };
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            shared.rings.push_back(of("cell", {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}));
+    shared.rings.push_back(shared.rings[3]);
+    shared.rings.push_back(of("inside", {{2.4, 2.4}, {2.6, 2.4}, {2.6, 2.6}, {2.4, 2.6}}));
+    out.push_back(shared);
+    std::vector<std::pair<double, double>> many;
+    auto closed_ring = [&](double cx, double cy, double r, int n, bool clockwise) {
+        for (int k = 0; k <= n; ++k) {
+            const double t = (clockwise ? -2 : 2) * M_PI * (k % n) / n;
+            many.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+        }
+        many.push_back({nan, nan});
+    };
+    closed_ring(3, 3, 3, 80, false), closed_ring(3.2, 3, 1.5, 40, true), closed_ring(3.3, 3, 0.6, 20, false);
+    for (int k = 0; k < 300; ++k) closed_ring(u01(rng) * 12 - 3, u01(rng) * 12 - 3, 0.05 + 0.2 * u01(rng), 5 + k % 7, k % 2);
+    out.push_back({"islands and lakes", {of("islands", many)}});
     return out;
 }
 
@@ -122,12 +152,29 @@ void points_of(const map_under_test& map, std::vector<double>& px, std::vector<d
                std::vector<double>& ys) {
     for (const ring& r : map.rings) {
         std::vector<double> rx, ry;
-        const std::vector<double> p = hostile::points_for(r, rx, ry);
-        const size_t k = p.size() / 2;
-        px.insert(px.end(), p.begin(), p.begin() + static_cast<long>(k));
-        py.insert(py.end(), p.begin() + static_cast<long>(k), p.end());
-        const zonwhich::box b = zonwhich::box_of(r.count(), r.xy.data());
-        for (double x : {b.x_lo, b.x_hi, -1e300, 1e300})
+        hostile::points_for(r, rx, ry);
+        // (of a long ring, every few of its x and heights, that the grid of
+        // them stays a few thousand)
+        for (std::vector<double>* axis : {&rx, &ry}) {
+            const size_t step = axis->size() / 60 + 1;
+            std::vector<double> kept;
+            for (size_t i = 0; i < axis->size(); ++i)
+                if (i < 5 || i % step == 0) kept.push_back((*axis)[i]);
+            *axis = kept;
+        }
+        for (double x : rx)
+            for (double y : ry) px.push_back(x), py.push_back(y);
+        // The box, and past it by the widening that turns points away.
+        const int m = r.count();
+        double x_lo = inf, x_hi = -inf, dy_min = inf;
+        for (int v = 0, j = m - 1; v < m; j = v++) {
+            if (std::isnan(r.xy[static_cast<size_t>(v)]) || std::isnan(r.xy[static_cast<size_t>(m + v)])) continue;
+            x_lo = std::min(x_lo, r.xy[static_cast<size_t>(v)]), x_hi = std::max(x_hi, r.xy[static_cast<size_t>(v)]);
+            const double dy = std::fabs(r.xy[static_cast<size_t>(m + j)] - r.xy[static_cast<size_t>(m + v)]);
+            if (dy > 0) dy_min = std::min(dy_min, dy);
+        }
+        const double by = m > 0 && x_lo <= x_hi ? zonmask::widening(x_lo, x_hi, dy_min) : 0;
+        for (double x : {x_lo - by, x_hi + by, x_lo, x_hi, -1e300, 1e300})
             for (double d : {-inf, inf}) rx.push_back(std::nextafter(x, d));
         for (double x : rx)
             for (double y : ry) px.push_back(x), py.push_back(y);
@@ -155,6 +202,35 @@ TEST(Regions, EveryPointGetsEachPolygonsOwnAnswer) {
         fenced<double> alone(px.size());
         which_region(set.polygons().n, set.counts.data(), set.at.data(), k, fx.data(), fy.data(), alone.data());
         EXPECT_EQ(std::vector<double>(alone.data(), alone.data() + k), want.idx) << map.name;
+        // The index on grids of every shape, its cells made grids of their
+        // own (wherever a point tests more than `refine` edges and heights),
+        // or not; polygons it cannot take (beyond 2^510) left out.
+        std::vector<unsigned char> left_out(set.counts.size());
+        for (size_t p = 0; p < left_out.size(); ++p) left_out[p] = !zonmask::indexable(set.counts[p], set.at[p]);
+        for (const zonmask::cell_plan plan : {zonmask::cell_plan{1, 1, 0}, {3, 4, 1}, {16, 9, 3}, {64, 64, 8}}) {
+            zonmask::cell_index index;
+            ASSERT_TRUE(index.make(set.polygons(), left_out.data(), k, plan)) << map.name;
+            std::vector<int> first(static_cast<size_t>(k));
+            zonwhich::members all;
+            for (int b0 = 0; b0 < k; b0 += zonmask::cell_index::block_points) {
+                const int n = std::min(k - b0, zonmask::cell_index::block_points);
+                index.first(n, fx.data() + b0, fy.data() + b0, first.data() + b0);
+                index.all(n, fx.data() + b0, fy.data() + b0, static_cast<std::uint64_t>(b0), all);
+            }
+            index.clear();
+            std::vector<std::pair<std::uint64_t, int>> want_indexed;
+            std::vector<int> want_first(static_cast<size_t>(k), -1);
+            for (const auto& [i, p] : want.held) {
+                if (left_out[static_cast<size_t>(p)]) continue;
+                want_indexed.push_back({i, p});
+                if (want_first[i] < 0) want_first[i] = p;
+            }
+            EXPECT_EQ(first, want_first) << map.name << ", grid " << plan.bands << " by " << plan.columns
+                                         << ", refined past " << plan.refine;
+            EXPECT_EQ(pairs_of(all), want_indexed) << map.name << ", grid " << plan.bands << " by " << plan.columns
+                                                  << ", refined past " << plan.refine;
+            all.clear();
+        }
     }
 }
 
@@ -201,11 +277,13 @@ TEST(Regions, EveryCellGetsEachPolygonsOwnAnswerWithAxesInAnyOrder) {
     }
 }
 
-// The argument's bound, as written: every whole edge whose coordinates are at
-// most 2^500 has each crossing it makes within its own box and short of its
-// reach, from the tiniest subnormal to 2^500, at every height it straddles
-// (its ends' heights and the values next to them, and heights between).
-TEST(Regions, BoxHoldsEveryCrossingOfEveryMagnitude) {
+// The bound of zonmask/cells.cc (4), as written: every whole edge whose
+// coordinates are at most 2^500 has each crossing it makes within its ends'
+// x widened, from the tiniest subnormal to 2^500, at every height it
+// straddles (its ends' heights and the values next to them, and heights
+// between); and for |dy| >= 2^-500 within the widening the cells squeeze an
+// edge's columns by.
+TEST(Regions, EveryCrossingOfEveryMagnitudeLiesWithinItsWidenedEnds) {
     std::mt19937_64 rng(2027);
     std::uniform_int_distribution<int> exponent(-1074, 500);
     std::uniform_real_distribution<double> unit(-1, 1);
@@ -216,32 +294,31 @@ TEST(Regions, BoxHoldsEveryCrossingOfEveryMagnitude) {
             default: return std::ldexp(unit(rng), exponent(rng) / 8 - 20);
         }
     };
-    long long crossings = 0;
+    long long crossings = 0, squeezed = 0;
     for (int e = 0; e < 200000; ++e) {
-        // An edge, and the point on its far side that closes the ring.
-        double x0 = value(), y0 = value(), x1 = rng() % 3 ? value() : x0 + value(), y1 = rng() % 3 ? value() : std::nextafter(y0, inf);
-        const std::vector<double> xy = {x0, x1, x0, y0, y1, y1};
-        const zonwhich::box b = zonwhich::box_of(3, xy.data());
-        ASSERT_FALSE(b.all);
+        const double x0 = value(), y0 = value(), x1 = rng() % 3 ? value() : x0 + value();
+        const double y1 = rng() % 3 ? value() : std::nextafter(y0, inf);
         const double lo = std::min(y0, y1), hi = std::max(y0, y1);
         if (lo == hi) continue;
-        for (double y : {lo, std::nextafter(lo, inf), std::nextafter(hi, -inf), lo + (hi - lo) * 0.5,
+        for (double y : {lo, std::nextafter(lo, inf), std::nextafter(hi, -inf), hi, lo + (hi - lo) * 0.5,
                          lo + (hi - lo) * std::fabs(unit(rng))}) {
-            if (!(y >= lo && y < hi)) continue;
-            for (int v = 0, j = 2; v < 3; j = v++) {
-                const double *vx = xy.data(), *vy = xy.data() + 3;
-                if (!((y >= vy[v] && vy[j] > y) || (y >= vy[j] && vy[v] > y))) continue;
-                const double xi = ((vx[j] - vx[v]) * (y - vy[v])) / (vy[j] - vy[v]) + vx[v];
+            if (!(y >= lo && y <= hi)) continue;
+            for (const auto& [xv, yv, xj, yj] : {std::array<double, 4>{x0, y0, x1, y1}, {x1, y1, x0, y0}}) {
+                const double xi = ((xj - xv) * (y - yv)) / (yj - yv) + xv;
+                const double by = zonmask::widening(xv, xj, yj - yv);
                 ++crossings;
-                ASSERT_LE(xi, zonwhich::reach_of(vx[v], vx[j], vy[j] - vy[v]))
-                    << "edge (" << vx[j] << ", " << vy[j] << ") -> (" << vx[v] << ", " << vy[v] << ") at " << y;
-                ASSERT_TRUE(xi >= b.x_lo && xi <= b.x_hi)
-                    << "edge (" << vx[j] << ", " << vy[j] << ") -> (" << vx[v] << ", " << vy[v] << ") at " << y
-                    << ": " << xi << " outside [" << b.x_lo << ", " << b.x_hi << "]";
+                ASSERT_TRUE(xi >= std::min(xv, xj) - by && xi <= std::max(xv, xj) + by)
+                    << "edge (" << xj << ", " << yj << ") -> (" << xv << ", " << yv << ") at " << y << ": " << xi;
+                if (std::fabs(yj - yv) < 0x1p-500) continue;
+                ++squeezed;
+                const double e2 = 0x1p-40 * (std::fabs(xj) + std::fabs(xv)) + 0x1p-539;
+                ASSERT_TRUE(xi >= std::min(xv, xj) - e2 && xi <= std::max(xv, xj) + e2)
+                    << "edge (" << xj << ", " << yj << ") -> (" << xv << ", " << yv << ") at " << y << ": " << xi;
             }
         }
     }
-    EXPECT_GT(crossings, 500000);
+    EXPECT_GT(crossings, 1000000);
+    EXPECT_GT(squeezed, 100000);
 }
 
 // More points than a block, over regions of many vertices: each block's

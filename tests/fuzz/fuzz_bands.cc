@@ -45,7 +45,7 @@ void check_bands(int nrhs, const mxArray* const* prhs) {
     }
     for (int side : {1, 3, 16}) {
         fenced<unsigned char> out{std::size_t(k)};
-        if (!zonmask::points_by_cells(m, vertices.data(), k, px.data(), py.data(), out.data(), side, side + 1))
+        if (!zonmask::points_by_cells(m, vertices.data(), k, px.data(), py.data(), out.data(), {side, side + 1, -1}))
             continue;
         for (int i = 0; i < k; ++i)
             if (out[std::size_t(i)] != in_polygon(m, vertices.data(), px[std::size_t(i)], py[std::size_t(i)]))

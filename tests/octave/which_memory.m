@@ -2,9 +2,9 @@
 ## SPDX-License-Identifier: MIT
 
 function which_memory ()
-  ## which_memory (): zonwhich's working memory is a block of points and the
-  ## polygons' edges in bins, never a copy of all the points or a full-size
-  ## array per region: the process's peak resident memory during a call
+  ## which_memory (): zonwhich's working memory is a block of points and its
+  ## index of cells, never a copy of all the points or a full-size array per
+  ## region: the process's peak resident memory during a call
   ## passes what it held before by at most its outputs (twice: Octave copies
   ## a module's result into one of its own) and 64 MB, for 4e6 scattered
   ## points and for a 6000-by-3000 label grid over 100 regions.
