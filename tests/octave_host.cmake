@@ -84,6 +84,14 @@ zon_octave_test(sanitized.octave.mask_check MODULES "${CMAKE_BINARY_DIR}/asan-oc
   ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})
 set_tests_properties(sanitized.octave.mask_check PROPERTIES TIMEOUT 900)
 
+# zonmask and zonwhich on what real maps hold (islands by the thousand, lakes
+# in islands, NaN rows, an open ring, regions sharing edges), against zonhit;
+# in Octave, and with the sanitized modules.
+zon_octave_test(octave.map_check EVAL "map_check()")
+zon_octave_test(sanitized.octave.map_check MODULES "${CMAKE_BINARY_DIR}/asan-octave" EVAL "map_check()"
+  ENVIRONMENT "LD_PRELOAD=${ZON_LIBASAN} ${ZON_LIBUBSAN}" ${ZON_SANITIZER_OCTAVE_ENV})
+set_tests_properties(sanitized.octave.map_check PROPERTIES TIMEOUT 300)
+
 # zonmask's demo draws its land mask: the picture, with no display, to a PNG.
 zon_octave_test(octave.zonmask_picture EVAL "demo_picture('zonmask', '${CMAKE_BINARY_DIR}/zonmask-demo.png')")
 zon_octave_test(octave.zonwhich_picture EVAL "demo_picture('zonwhich', '${CMAKE_BINARY_DIR}/zonwhich-demo.png', round (255 * hsv (24)), 'the 24 regions in their colours')")
