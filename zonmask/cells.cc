@@ -668,8 +668,6 @@ struct builder {
         const std::size_t cells = g.cells();
         const std::size_t flip_cells = nb * (static_cast<std::size_t>(g.columns) + 1);
         if (!w.flip_at.fit(flip_cells) || !w.flip_lo.fit(nb) || !w.flip_hi.fit(nb)) return false;
-        std::memset(w.flip_at.data(), 0, flip_cells);
-        for (std::size_t c = 0; c < nb; ++c) w.flip_lo[c] = g.columns + 1, w.flip_hi[c] = -1;
         if (!w.band_lo.fit(nb + 1) || !w.toggles.fit(nb + 2) || !w.band_at.fit(chunk_edges + 1) ||
             !w.low_at.fit(chunk_edges) || !w.high_at.fit(chunk_edges) || !w.shown_at.fit(chunk_edges) ||
             !w.kind_at.fit(chunk_edges))
@@ -694,6 +692,10 @@ struct builder {
             w.mode = mode, w.made = 0;
             w.events.resize_down(0);
             for (recent_run& r : w.recent) r = {0xffffffffu, 0, 0, 0};
+            // (a pass given up part way leaves a part's flips behind)
+            std::memset(w.flip_at.data(), 0, flip_cells);
+            for (std::size_t c = 0; c < nb; ++c) w.flip_lo[c] = g.columns + 1, w.flip_hi[c] = -1;
+            w.flipped.resize_down(0);
             for (std::size_t i = 0; i < n_parts; ++i)
                 if (!part_events(g, Y, w, parts[i])) return false;
             return true;

@@ -94,10 +94,11 @@ void add_limits(const double* v, int count, int n, std::vector<double>& to) {
 // points_by_cells on the grid of `bands` by `columns` (0, 0: as chosen)
 // against in_polygon; false where no grid was made.
 bool cells_agree(const std::string& name, const std::vector<double>& xy, const std::vector<double>& px,
-                 const std::vector<double>& py, int bands, int columns) {
+                 const std::vector<double>& py, int bands, int columns,
+                 std::initializer_list<int> refines = {-1, 0, 1, 4}) {
     const int m = static_cast<int>(xy.size() / 2), k = static_cast<int>(px.size());
     const fenced<double> vertices(xy), x(px), y(py);
-    for (int refine : {-1, 0, 1, 4}) {
+    for (int refine : refines) {
     fenced<unsigned char> out(static_cast<size_t>(k));
     if (!zonmask::points_by_cells(m, vertices.data(), k, x.data(), y.data(), out.data(), {bands, columns, refine}))
         return false;
@@ -169,6 +170,9 @@ TEST(Cells, JaggedAndSpikyRingsWithNaNVerticesKeepInPolygonsFlags) {
         }
         const char* name = spiky ? "spiky" : "jagged";
         EXPECT_TRUE(cells_agree(name, xy, px, py, 0, 0));
+        // So fine a grid that the spiky star's long edges make more events
+        // than are kept as made: they are made twice, counted, then placed.
+        EXPECT_TRUE(cells_agree(name, xy, px, py, 400, 400, {0}));
         for (auto [bands, columns] : {std::pair{40, 40}, {7, 300}, {300, 7}}) {
             std::vector<double> gx, gy;
             add_limits(xy.data(), m, columns, gx);
