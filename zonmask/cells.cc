@@ -316,8 +316,9 @@ binning binning_at(const std::uint64_t* at, int count) {
 // `paying` times the cost in points-times-cost saved. The counts only steer
 // the speed, never an answer.
 constexpr int most_depth = 6;
-constexpr double points_per_tile = 1024;
+constexpr double points_per_tile = 1024, cell_by_cell = 1 << 16;
 constexpr double small_index_bytes = 256 * 1024;
+constexpr double few_tests = 2;
 constexpr std::uint32_t chunk_edges = 1024;
 constexpr double fewest_child = 4, most_child = 1 << 20, child_per_cost = 1.0;
 constexpr std::size_t dense = 12;
@@ -781,6 +782,17 @@ struct builder {
                 refine_until = 0;
                 return true;
             }
+            // A grid that leaves its points about as many edges and heights
+            // as the leaf did (the comb's teeth span every cell) is not kept.
+            double left = 0;
+            for (std::size_t t = 0; t < sub.cells(); ++t) {
+                const std::uint32_t child = words[first + t];
+                left += (child & whole_bit) ? 0.0 : static_cast<double>(leaf_cost(child));
+            }
+            if (4 * left > 3 * static_cast<double>(cost) * static_cast<double>(sub.cells())) {
+                items.resize_down(head), words.resize_down(first);
+                continue;
+            }
             std::uint64_t* item = &items[head];
             item[0] = pair_of(nobody, static_cast<std::uint32_t>(first));
             put_binning(item + 1, sub.by), put_binning(item + 5, sub.bx);
@@ -1222,19 +1234,23 @@ bool cell_index::make(const polygons& set, const unsigned char* left_out, double
 }
 
 bool cell_index::block_memory(double k) {
-    // An index whose words, items and vertices stay in the cache takes its
-    // points in their order.
+    // An index whose words, items and vertices stay in the cache, and whose
+    // points test few edges (so that the order of their cells does not
+    // steer the branches of long runs), takes its points in their order.
     double vertex_bytes = 0;
     for (int p = 0; p < set_.n; ++p) vertex_bytes += 16.0 * std::max(set_.counts[p], 0);
     small_ = 4.0 * static_cast<double>(words_.size()) + 8.0 * static_cast<double>(items_.size()) + vertex_bytes <=
-             small_index_bytes;
+                 small_index_bytes &&
+             describe().mean_cost < few_tests;
     // Each point's cell and tile, and the block's points in tile order:
     // tiles of T by T cells, about points_per_tile points each, so that a
     // tile's words, items and vertices serve many points while they are in
     // the cache.
     const int most = static_cast<int>(std::min(k, double(block_points)));
     const double top = double(bands_) * columns_;
-    const double side = std::sqrt(top / std::max(1.0, most / points_per_tile));  // T, as a power of two
+    // (A top grid of few cells goes cell by cell: a cell's points one after
+    // another take the same runs, and their branches go alike.)
+    const double side = top <= cell_by_cell ? 1 : std::sqrt(top / std::max(1.0, most / points_per_tile));
     tile_shift_ = 0;
     while (tile_shift_ < 30 && double(1 << tile_shift_) < side) ++tile_shift_;
     const int t = 1 << tile_shift_;
