@@ -317,7 +317,8 @@ binning binning_at(const std::uint64_t* at, int count) {
 // the speed, never an answer.
 constexpr int most_depth = 6;
 constexpr double points_per_tile = 1024, cell_by_cell = 1 << 16;
-constexpr double small_index_bytes = 256 * 1024;
+constexpr double small_index_bytes = 256 * 1024, large_index_bytes = 32 << 20;
+constexpr int small_block = 1 << 16;
 constexpr double few_tests = 2;
 constexpr std::uint32_t chunk_edges = 1024;
 constexpr double fewest_child = 4, most_child = 1 << 20, child_per_cost = 1.0;
@@ -1246,7 +1247,13 @@ bool cell_index::block_memory(double k) {
     // tiles of T by T cells, about points_per_tile points each, so that a
     // tile's words, items and vertices serve many points while they are in
     // the cache.
-    const int most = static_cast<int>(std::min(k, double(block_points)));
+    // Blocks of 2^20 points where the index is large (its tiles' items and
+    // vertices then serve more points while in the cache), of 2^16 where it
+    // stays in the cache anyway (a block's own arrays then do too).
+    const double index_bytes =
+        4.0 * static_cast<double>(words_.size()) + 8.0 * static_cast<double>(items_.size()) + vertex_bytes;
+    block_ = index_bytes <= large_index_bytes ? small_block : block_points;
+    const int most = static_cast<int>(std::min(k, double(block_)));
     const double top = double(bands_) * columns_;
     // (A top grid of few cells goes cell by cell: a cell's points one after
     // another take the same runs, and their branches go alike.)
@@ -1497,8 +1504,8 @@ bool points_by_cells(int count, const double* vertices, int k, const double* px,
     const polygons one{1, counts, rings};
     cell_index index;
     if (!index.make(one, nullptr, k, plan, sample_of(k, px, py))) return false;
-    for (int b0 = 0; b0 < k; b0 += cell_index::block_points) {
-        const int n = std::min(cell_index::block_points, k - b0);
+    for (int b0 = 0; b0 < k; b0 += index.block_size()) {
+        const int n = std::min(index.block_size(), k - b0);
         index.flags(n, px + b0, py + b0, out + b0);
     }
     index.clear();

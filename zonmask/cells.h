@@ -58,8 +58,10 @@ inline points_sample sample_of(int k, const double* px, const double* py) {
 // polygons' edges, and a block of points.
 class cell_index {
   public:
-    // The most points a call of the queries below takes at once.
+    // The most points a call of the queries below takes at once: block_size()
+    // for the index made, at most block_points.
     static constexpr int block_points = 1 << 20;
+    int block_size() const { return block_; }
 
     cell_index() = default;
     cell_index(const cell_index&) = delete;
@@ -73,7 +75,7 @@ class cell_index {
     // infinite (in_polygon's products could overflow), no memory.
     bool make(const polygons& set, const unsigned char* left_out, double k, cell_plan plan = {},
               points_sample sample = {});
-    // At most block_points points: out[i] whether the first polygon of the
+    // At most block_size() points: out[i] whether the first polygon of the
     // set holds point i (the one of zonmask).
     void flags(int n, const double* px, const double* py, unsigned char* out);
     // first[i]: the first polygon indexed that holds point i, or -1.
@@ -92,6 +94,7 @@ class cell_index {
     void answer(int i, double x, double y, std::uint32_t word, Take& take) const;
     void prefetch_vertices(std::uint32_t word) const;
     bool small_ = false;
+    int block_ = block_points;
     bool block_memory(double k);
 
     polygons set_{0, nullptr, nullptr};

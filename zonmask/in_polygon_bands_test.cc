@@ -342,9 +342,9 @@ long peak_grows_by(Call&& call) {
 
 TEST(Cells, TheirWorkingMemoryIsABlockOfPointsNotACopyOfThem) {
     // 8e6 points (128 MB) against a coast of 20000 vertices: the call's peak
-    // grows by the index and a block of 2^20 points (32 bytes each: their
-    // cells and tiles, and the block in tile order), some 34 MB, not by a copy
-    // of every point; through the bands (blocks of 2^20 points, 19 bytes each,
+    // grows by the index and a block of points (2^16 of them, the index being
+    // small, or 2^20: 32 bytes each, their cells and tiles and the block in
+    // tile order), not by a copy of every point; through the bands (blocks of 2^20 points, 19 bytes each,
     // and the rings) by some 20 MB: the control that the peak is seen to
     // grow. Both give in_polygon's flags. Large blocks are mapped and
     // unmapped, so that each call's memory is its own (glibc otherwise keeps

@@ -64,7 +64,7 @@ struct point_work {
             left_out[static_cast<std::size_t>(p)] = !zonmask::indexable(set.counts[p], set.vertices[p]);
             n_left_out += left_out[static_cast<std::size_t>(p)];
         }
-        const auto most = static_cast<std::size_t>(std::min(k, cell_index::block_points));
+        const auto most = static_cast<std::size_t>(std::min(k, cell_index::block_points));  // (block_size() at most)
         if (!index.make(set, left_out.data(), k, {}, zonmask::sample_of(k, px, py)) ||
             !first.take(most))
             return false;
@@ -79,8 +79,8 @@ struct point_work {
 bool points_in_blocks(point_work& w, const polygons& set, int k, const double* px, const double* py, double* idx,
                       members* held) {
     if (!w.make(set, k, px, py)) return false;
-    for (int b0 = 0; b0 < k; b0 += cell_index::block_points) {
-        const int n = std::min(cell_index::block_points, k - b0);
+    for (int b0 = 0; b0 < k; b0 += w.index.block_size()) {
+        const int n = std::min(w.index.block_size(), k - b0);
         const double* bx = px + b0;
         const double* by = py + b0;
         int* first = w.first.data();

@@ -212,8 +212,8 @@ TEST(Regions, EveryPointGetsEachPolygonsOwnAnswer) {
             ASSERT_TRUE(index.make(set.polygons(), left_out.data(), k, plan)) << map.name;
             std::vector<int> first(static_cast<size_t>(k));
             zonwhich::members all;
-            for (int b0 = 0; b0 < k; b0 += zonmask::cell_index::block_points) {
-                const int n = std::min(k - b0, zonmask::cell_index::block_points);
+            for (int b0 = 0; b0 < k; b0 += index.block_size()) {
+                const int n = std::min(k - b0, index.block_size());
                 index.first(n, fx.data() + b0, fy.data() + b0, first.data() + b0);
                 index.all(n, fx.data() + b0, fy.data() + b0, static_cast<std::uint64_t>(b0), all);
             }
