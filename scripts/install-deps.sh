@@ -10,6 +10,11 @@
 #                                         other Octaves, Slurm and munge for the
 #                                         cluster tests
 #   scripts/install-deps.sh --octave-only what the Octave modules alone need
+#   scripts/install-deps.sh --bench       what the benchmarks compare with and
+#                                         read: GEOS, GDAL, the DCW countries
+#                                         through GMT, Natural Earth's
+#                                         countries, scipy (the modules never
+#                                         need any of them)
 set -euo pipefail
 octave_only=(
   cmake g++ make binutils         # the build
@@ -28,10 +33,17 @@ packages=(
   slurmctld slurmd slurm-client munge  # a Slurm cluster the tests start themselves
   gnuplot-qt                      # Octave's plots with no display (a demo's picture)
 )
+bench=(
+  python3-shapely python3-gdal    # GEOS and GDAL, as Python users call them
+  gmt gmt-dcw                     # the Digital Chart of the World's countries
+  python3-geopandas python3-scipy # Natural Earth's countries; Voronoi cells
+)
 if [ "${1:-}" = "--octave-only" ]; then
   packages=("${octave_only[@]}")
+elif [ "${1:-}" = "--bench" ]; then
+  packages=("${bench[@]}")
 elif [ -n "${1:-}" ]; then
-  echo "usage: $0 [--octave-only]" >&2
+  echo "usage: $0 [--octave-only | --bench]" >&2
   exit 2
 fi
 as_root=()
@@ -41,7 +53,7 @@ export DEBIAN_FRONTEND=noninteractive
 # the tests start their own: while apt installs, a policy-rc.d (where the
 # machine has none) forbids starting any service.
 guard=""
-if [ "${1:-}" != "--octave-only" ] && [ ! -e /usr/sbin/policy-rc.d ]; then
+if [ -z "${1:-}" ] && [ ! -e /usr/sbin/policy-rc.d ]; then
   guard=/usr/sbin/policy-rc.d
   trap '"${as_root[@]}" rm -f "$guard"' EXIT
   printf '#!/bin/sh\n# Written by zon'"'"'s install-deps.sh for its install: no service starts.\nexit 101\n' |
