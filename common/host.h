@@ -6,7 +6,7 @@
 // Exactly one of two hosts is chosen when the module is compiled:
 //   - Octave (default): Octave's own <mex.h>, sizes passed as 32-bit ints;
 //   - the MATLAB interface (ZON_HOST_MATLAB): our own declarations of the calls
-//     we make, with the 64-bit-size _730 variants of the three calls that take
+//     we make, with the 64-bit-size _730 variants of the calls that take
 //     sizes or indices. The same declarations serve the stand-in host.
 // Every other file reaches the host through the names below.
 #pragma once

@@ -22,5 +22,8 @@ inline mxArray* new_double_matrix(int rows, int cols) {
 inline mxArray* new_logical_matrix(int rows, int cols) {
     return mxCreateLogicalMatrix(rows, cols);
 }
+inline mxArray* new_numeric_matrix(int rows, int cols, mxClassID cls) {
+    return mxCreateNumericMatrix(rows, cols, cls, mxREAL);
+}
 
 }  // namespace zon

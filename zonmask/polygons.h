@@ -55,4 +55,10 @@ struct members {
     }
 };
 
+// The classes a map's labels are written in, one per class of the host's
+// numeric arrays: X(type) for each, for the kernels' instantiations.
+#define ZON_LABEL_TYPES(X)                                                                                    \
+    X(double) X(float) X(std::int8_t) X(std::uint8_t) X(std::int16_t) X(std::uint16_t) X(std::int32_t)        \
+        X(std::uint32_t) X(std::int64_t) X(std::uint64_t)
+
 }  // namespace zonmask

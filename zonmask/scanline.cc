@@ -677,6 +677,9 @@ bool label_grid(const polygons& set, int nx, const double* xs, int ny, const dou
     return done;
 }
 
-template bool label_grid<double>(const polygons&, int, const double*, int, const double*, double*, members*);
+#define ZON_LABEL_GRID(T) \
+    template bool label_grid<T>(const polygons&, int, const double*, int, const double*, T*, members*);
+ZON_LABEL_TYPES(ZON_LABEL_GRID)
+#undef ZON_LABEL_GRID
 
 }  // namespace zonmask

@@ -22,7 +22,7 @@ void grid(int count, const double* vertices, int nx, const double* xs, int ny, c
 // every pair (cell, polygon) of a polygon holding a cell, in order of cell,
 // then polygon. All the polygons' edges are sorted once, and each row's
 // crossings are tagged by polygon. False, with out incomplete and no pair
-// added, where its memory cannot be had. (T: double.)
+// added, where its memory cannot be had. (T: each of ZON_LABEL_TYPES.)
 template <class T>
 bool label_grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, T* out, members* held);
 

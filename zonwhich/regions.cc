@@ -33,13 +33,14 @@ using zonmask::cell_index;
 namespace {
 
 // Every point through in_polygon: where no working memory can be had.
-bool points_by_definition(const polygons& set, int k, const double* px, const double* py, double* idx,
+template <class T>
+bool points_by_definition(const polygons& set, int k, const double* px, const double* py, T* idx,
                           members* held) {
     for (int i = 0; i < k; ++i) {
         idx[i] = 0;
         for (int p = 0; p < set.n; ++p) {
             if (in_polygon(set.counts[p], set.vertices[p], px[i], py[i]) == 0) continue;
-            if (idx[i] == 0) idx[i] = p + 1;
+            if (idx[i] == 0) idx[i] = static_cast<T>(p + 1);
             if (held == nullptr) break;
             held->add(static_cast<std::uint64_t>(i), p);
         }
@@ -76,7 +77,8 @@ struct point_work {
     }
 };
 
-bool points_in_blocks(point_work& w, const polygons& set, int k, const double* px, const double* py, double* idx,
+template <class T>
+bool points_in_blocks(point_work& w, const polygons& set, int k, const double* px, const double* py, T* idx,
                       members* held) {
     if (!w.make(set, k, px, py)) return false;
     for (int b0 = 0; b0 < k; b0 += w.index.block_size()) {
@@ -112,24 +114,25 @@ bool points_in_blocks(point_work& w, const polygons& set, int k, const double* p
                     first[i] = p;
             }
         }
-        double* bidx = idx + b0;
+        T* bidx = idx + b0;
         if (held == nullptr) {
-            for (int i = 0; i < n; ++i) bidx[i] = first[i] + 1;
+            for (int i = 0; i < n; ++i) bidx[i] = static_cast<T>(first[i] + 1);
             continue;
         }
         // Every pair of the block in order; each point's first is its first pair.
         held->sort_from(first_pair);
         for (int i = 0; i < n; ++i) bidx[i] = 0;
         for (std::size_t r = first_pair; r < held->count; ++r) {
-            double& label = bidx[held->list[r].item - static_cast<std::uint64_t>(b0)];
-            if (label == 0) label = held->list[r].polygon + 1;
+            T& label = bidx[held->list[r].item - static_cast<std::uint64_t>(b0)];
+            if (label == 0) label = static_cast<T>(held->list[r].polygon + 1);
         }
         if (held->failed) return true;  // the labels of blocks after go by the definition
     }
     return true;
 }
 
-bool grid_by_definition(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx,
+template <class T>
+bool grid_by_definition(const polygons& set, int nx, const double* xs, int ny, const double* ys, T* idx,
                         members* held) {
     const auto height = static_cast<std::size_t>(ny);
     for (int i = 0; i < nx; ++i)
@@ -138,7 +141,7 @@ bool grid_by_definition(const polygons& set, int nx, const double* xs, int ny, c
             idx[cell] = 0;
             for (int p = 0; p < set.n; ++p) {
                 if (in_polygon(set.counts[p], set.vertices[p], xs[i], ys[j]) == 0) continue;
-                if (idx[cell] == 0) idx[cell] = p + 1;
+                if (idx[cell] == 0) idx[cell] = static_cast<T>(p + 1);
                 if (held == nullptr) break;
                 held->add(cell, p);
             }
@@ -148,7 +151,8 @@ bool grid_by_definition(const polygons& set, int nx, const double* xs, int ny, c
 
 }  // namespace
 
-bool points(const polygons& set, int k, const double* px, const double* py, double* idx, members* held) {
+template <class T>
+bool points(const polygons& set, int k, const double* px, const double* py, T* idx, members* held) {
     if (k <= 0) return true;
     point_work w;
     const std::size_t first_pair = held == nullptr ? 0 : held->count;
@@ -159,12 +163,19 @@ bool points(const polygons& set, int k, const double* px, const double* py, doub
     return points_by_definition(set, k, px, py, idx, held);
 }
 
-bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held) {
+template <class T>
+bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, T* idx, members* held) {
     if (nx <= 0 || ny <= 0) return true;
     if (zonmask::label_grid(set, nx, xs, ny, ys, idx, held)) return held == nullptr || !held->failed;
     if (held != nullptr) held->count = 0;
     return grid_by_definition(set, nx, xs, ny, ys, idx, held);
 }
+
+#define ZON_REGIONS(T)                                                                                   \
+    template bool points<T>(const polygons&, int, const double*, const double*, T*, members*);         \
+    template bool grid<T>(const polygons&, int, const double*, int, const double*, T*, members*);
+ZON_LABEL_TYPES(ZON_REGIONS)
+#undef ZON_REGIONS
 
 }  // namespace zonwhich
 

@@ -29,12 +29,16 @@ using zonmask::polygons;
 
 // which_region, and, where `held` is given, every pair of a point and a
 // polygon that holds it (false where their memory failed: idx is whole).
-bool points(const polygons& set, int k, const double* px, const double* py, double* idx, members* held);
+// T is any of ZON_LABEL_TYPES that holds set.n: each label is written as
+// static_cast<T>(1 + p).
+template <class T>
+bool points(const polygons& set, int k, const double* px, const double* py, T* idx, members* held);
 
 // The label grid: idx[i * ny + j] as which_region gives it for the point
 // (xs[i], ys[j]), ny-by-nx in column-major order (more than 2^31 cells
 // allowed), every cell written, and the pairs of a cell (that index) and a
 // polygon holding it.
-bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, double* idx, members* held);
+template <class T>
+bool grid(const polygons& set, int nx, const double* xs, int ny, const double* ys, T* idx, members* held);
 
 }  // namespace zonwhich

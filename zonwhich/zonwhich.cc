@@ -4,12 +4,17 @@
 // zonwhich(polygons, points): for each point, the index of the first polygon
 // of the cell array that holds it (zonhit's answer), 0 where none does.
 // zonwhich(polygons, xs, ys): the same for the grid of points (xs(i), ys(j)),
-// numel(ys)-by-numel(xs). A second output gives every (point, polygon) pair
-// of a polygon holding a point, one per row.
+// numel(ys)-by-numel(xs). A last input names the labels' class (double by
+// default). A second output gives every (point, polygon) pair of a polygon
+// holding a point, one per row.
 //
 // Check, then allocate, then compute: every check comes before an output is
 // made; the polygons' table, made while their checks run, is the host's, and
 // the working memory of ours is freed before any error is raised.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "point_args.h"
 #include "polygon_set.h"
 #include "regions.h"
@@ -33,12 +38,80 @@ constexpr zon::set_messages messages = {ZONWHICH_PREFIX "argument must be a cell
     zon::fail(text);
 }
 
+// The classes labels are given in, and the most polygons each can label
+// exactly.
+struct label_class {
+    const char* name;
+    mxClassID id;
+    int most;
+};
+constexpr label_class label_classes[] = {
+    {"double", mxDOUBLE_CLASS, 0x7fffffff}, {"single", mxSINGLE_CLASS, 1 << 24},
+    {"int8", mxINT8_CLASS, 0x7f},           {"uint8", mxUINT8_CLASS, 0xff},
+    {"int16", mxINT16_CLASS, 0x7fff},       {"uint16", mxUINT16_CLASS, 0xffff},
+    {"int32", mxINT32_CLASS, 0x7fffffff},   {"uint32", mxUINT32_CLASS, 0x7fffffff},
+    {"int64", mxINT64_CLASS, 0x7fffffff},   {"uint64", mxUINT64_CLASS, 0x7fffffff},
+};
+
+const label_class& checked_class(const mxArray* a, int n) {
+    const char* const not_a_class = ZONWHICH_PREFIX "class must be double, single or an integer class.";
+    if (!mxIsChar(a) || mxGetM(a) != 1 || mxGetN(a) > 6) zon::fail(not_a_class);
+    char* text = mxArrayToString(a);
+    if (text == nullptr) zon::fail(ZONWHICH_PREFIX "out of memory.");
+    const label_class* found = nullptr;
+    for (const label_class& c : label_classes)
+        if (std::strcmp(text, c.name) == 0) found = &c;
+    mxFree(text);
+    if (found == nullptr) zon::fail(not_a_class);
+    if (n > found->most) {
+        char message[96];
+        std::snprintf(message, sizeof message, ZONWHICH_PREFIX "%d polygons are more than class %s can label.", n,
+                      found->name);
+        zon::fail(message);
+    }
+    return *found;
+}
+
+// The labels in the class asked for: the kernel's answers, written as T.
+struct labels_of {
+    const zonwhich::polygons& set;
+    const zon::xy_rows& points;
+    bool on_grid;
+    int nx, ny;
+    const double *xs, *ys;
+    zonwhich::members* held;
+    template <class T>
+    bool operator()(T* idx) const {
+        return !on_grid ? zonwhich::points(set, points.count, points.xy, points.xy + points.count, idx, held)
+                             : zonwhich::grid(set, nx, xs, ny, ys, idx, held);
+    }
+};
+
+bool label(mxClassID id, void* data, const labels_of& f) {
+    switch (id) {
+        case mxSINGLE_CLASS: return f(static_cast<float*>(data));
+        case mxINT8_CLASS: return f(static_cast<std::int8_t*>(data));
+        case mxUINT8_CLASS: return f(static_cast<std::uint8_t*>(data));
+        case mxINT16_CLASS: return f(static_cast<std::int16_t*>(data));
+        case mxUINT16_CLASS: return f(static_cast<std::uint16_t*>(data));
+        case mxINT32_CLASS: return f(static_cast<std::int32_t*>(data));
+        case mxUINT32_CLASS: return f(static_cast<std::uint32_t*>(data));
+        case mxINT64_CLASS: return f(static_cast<std::int64_t*>(data));
+        case mxUINT64_CLASS: return f(static_cast<std::uint64_t*>(data));
+        default: return f(static_cast<double*>(data));
+    }
+}
+
 }  // namespace
 
 ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (nrhs < 2) zon::fail(ZONWHICH_PREFIX "missing input argument(s).");
-    if (nrhs > 3) zon::fail(ZONWHICH_PREFIX "too many input arguments.");
+    if (nrhs > 4) zon::fail(ZONWHICH_PREFIX "too many input arguments.");
     if (nlhs > 2) zon::fail(ZONWHICH_PREFIX "too many output arguments.");
+    // A class name last: zonwhich(polygons, points, CLASS), or any fourth
+    // input (zonwhich(polygons, xs, ys, CLASS)).
+    const bool named_class = nrhs == 4 || (nrhs == 3 && mxIsChar(prhs[2]));
+    const bool on_grid = nrhs - named_class == 3;
 
     // The polygons' vertex counts and vertices, checked, in an array of the
     // host's, which the host frees however the call ends: 16 bytes a polygon
@@ -58,7 +131,7 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
         ZON_POINT_MESSAGES(ZONWHICH_PREFIX, ZONWHICH_PREFIX "points array has wrong layout.");
     zon::xy_rows points{0, nullptr};
     int nx = 0, ny = 0;
-    if (nrhs == 2) {
+    if (!on_grid) {
         points = zon::checked_points(prhs[1], point_texts);
     } else {
         nx = zon::vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
@@ -66,18 +139,21 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
         ny = zon::vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
                                ZONWHICH_PREFIX "ys must have fewer than 2^31 values.");
     }
+    const label_class& cls = named_class ? checked_class(prhs[nrhs - 1], n) : label_classes[0];
 
-    mxArray* idx = nrhs == 2 ? zon::new_double_matrix(points.count, 1) : zon::new_double_matrix(ny, nx);
+    mxArray* idx = on_grid ? zon::new_numeric_matrix(ny, nx, cls.id) : zon::new_numeric_matrix(points.count, 1, cls.id);
     plhs[0] = idx;
     zonwhich::members held;
     const zonwhich::polygons polygons{n, counts, vertices};
-    zonwhich::members* want = nlhs == 2 ? &held : nullptr;
-    const bool whole =
-        nrhs == 2 ? zonwhich::points(polygons, points.count, points.xy, points.xy + points.count,
-                                     static_cast<double*>(mxGetData(idx)), want)
-                  : zonwhich::grid(polygons, nx, static_cast<const double*>(mxGetData(prhs[1])), ny,
-                                   static_cast<const double*>(mxGetData(prhs[2])),
-                                   static_cast<double*>(mxGetData(idx)), want);
+    const labels_of labels{polygons,
+                           points,
+                           on_grid,
+                           nx,
+                           ny,
+                           on_grid ? static_cast<const double*>(mxGetData(prhs[1])) : nullptr,
+                           on_grid ? static_cast<const double*>(mxGetData(prhs[2])) : nullptr,
+                           nlhs == 2 ? &held : nullptr};
+    const bool whole = label(cls.id, mxGetData(idx), labels);
     if (!whole) fail_freeing(held, ZONWHICH_PREFIX "out of memory.");
     if (held.count > zon::max_count) fail_freeing(held, ZONWHICH_PREFIX "members must have fewer than 2^31 rows.");
     if (nlhs < 2) return;

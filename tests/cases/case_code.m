@@ -30,8 +30,10 @@ function [code, plain] = case_code (v)
       else
         code = sprintf ("reshape({%s}, %s)", strjoin (elements, ", "), dims_code (v.dims));
       endif
-    case {"d", "l", "i8", "f", "ch"}
-      makers = struct ("d", "%s", "l", "logical(%s)", "i8", "int8(%s)", "f", "single(%s)", "ch", "char(%s)");
+    case {"d", "l", "i8", "u8", "i16", "u16", "i32", "u32", "i64", "u64", "f", "ch"}
+      makers = struct ("d", "%s", "l", "logical(%s)", "i8", "int8(%s)", "u8", "uint8(%s)", "i16", "int16(%s)",
+                       "u16", "uint16(%s)", "i32", "int32(%s)", "u32", "uint32(%s)", "i64", "int64(%s)",
+                       "u64", "uint64(%s)", "f", "single(%s)", "ch", "char(%s)");
       if (isempty (v.numbers))
         array = sprintf ("zeros(%s)", dims_code (v.dims));
       elseif (numel (v.numbers) == 1)

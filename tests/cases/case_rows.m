@@ -108,7 +108,7 @@ function [v, k] = parse_value (tokens, k, where)
       v.text = tokens{k};  # what it reports sizes of: d or c
       v.dims = parse_dims (tokens{k+1}, where);
       k += 2;
-    case {"d", "l", "i8", "f", "ch", "sp", "z"}
+    case {"d", "l", "i8", "u8", "i16", "u16", "i32", "u32", "i64", "u64", "f", "ch", "sp", "z"}
       v.dims = parse_dims (tokens{k}, where);
       count = prod (v.dims) * (1 + strcmp (v.kind, "z"));
       if (k + count > numel (tokens))

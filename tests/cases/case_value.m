@@ -27,13 +27,13 @@ function value = case_value (v)
       numbers = str2double (v.numbers);
       half = prod (v.dims);
       value = complex (reshape (numbers(1:half), v.dims), reshape (numbers(half+1:end), v.dims));
-    case {"d", "l", "i8", "f", "ch", "sp"}
+    case {"d", "l", "i8", "u8", "i16", "u16", "i32", "u32", "i64", "u64", "f", "ch", "sp"}
       value = reshape (str2double (v.numbers), v.dims);
       switch (v.kind)
         case "l"
           value = logical (value);
-        case "i8"
-          value = int8 (value);
+        case {"i8", "u8", "i16", "u16", "i32", "u32", "i64", "u64"}
+          value = cast (value, regexprep (v.kind, {"^i", "^u"}, {"int", "uint"}, "once"));
         case "f"
           value = single (value);
         case "ch"

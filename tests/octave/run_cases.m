@@ -52,7 +52,7 @@ function problem = compare (want, got, ulps)
     problem = sprintf ("class %s, expected %s", class (got), class (want));
   elseif (! isequal (size (want), size (got)))
     problem = sprintf ("size %s, expected %s", mat2str (size (got)), mat2str (size (want)));
-  elseif (islogical (want))
+  elseif (! isa (want, "double"))
     if (! isequal (want, got))
       problem = sprintf ("got %s, expected %s", mat2str (got), mat2str (want));
     endif

@@ -4,6 +4,7 @@
 // libmx of the stand-in host: arrays and the calls that read and make them.
 #define STANDIN_BUILDING
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,13 @@ std::size_t element_size(standin_class cls) {
         case standin_int8: return 1;
         case standin_single: return sizeof(float);
         case standin_function: return 0;
+        case standin_uint8: return 1;
+        case standin_int16:
+        case standin_uint16: return 2;
+        case standin_int32:
+        case standin_uint32: return 4;
+        case standin_int64:
+        case standin_uint64: return 8;
     }
     return 0;
 }
@@ -89,6 +97,7 @@ STANDIN_API void standin_destroy(mxArray* a) {
 
 STANDIN_API standin_class standin_class_of(const mxArray* a) { return a->cls; }
 STANDIN_API std::size_t standin_ndims(const mxArray* a) { return a->dims.size(); }
+STANDIN_API std::size_t standin_element_size(const mxArray* a) { return element_size(a->cls); }
 STANDIN_API const std::size_t* standin_dims(const mxArray* a) { return a->dims.data(); }
 
 STANDIN_API std::size_t standin_mark() { return made.size(); }
@@ -105,6 +114,7 @@ bool mxIsCell(const mxArray* a) { return a->cls == standin_cell; }
 bool mxIsDouble(const mxArray* a) { return a->cls == standin_double; }
 bool mxIsComplex(const mxArray* a) { return a->storage == standin_complex; }
 bool mxIsSparse(const mxArray* a) { return a->storage == standin_sparse; }
+bool mxIsChar(const mxArray* a) { return a->cls == standin_char; }
 std::size_t mxGetNumberOfElements(const mxArray* a) { return numel(a); }
 std::size_t mxGetM(const mxArray* a) { return a->dims[0]; }
 std::size_t mxGetN(const mxArray* a) {
@@ -132,3 +142,39 @@ mxArray* mxCreateLogicalMatrix_730(mwSize rows, mwSize cols) {
     made.push_back(create(standin_logical, 2, dims));
     return made.back();
 }
+
+mxArray* mxCreateNumericMatrix_730(mwSize rows, mwSize cols, mxClassID cls, mxComplexity complexity) {
+    if (complexity != mxREAL) misuse("only real matrices are made");
+    standin_class of = standin_double;
+    switch (cls) {
+        case mxDOUBLE_CLASS: of = standin_double; break;
+        case mxSINGLE_CLASS: of = standin_single; break;
+        case mxINT8_CLASS: of = standin_int8; break;
+        case mxUINT8_CLASS: of = standin_uint8; break;
+        case mxINT16_CLASS: of = standin_int16; break;
+        case mxUINT16_CLASS: of = standin_uint16; break;
+        case mxINT32_CLASS: of = standin_int32; break;
+        case mxUINT32_CLASS: of = standin_uint32; break;
+        case mxINT64_CLASS: of = standin_int64; break;
+        case mxUINT64_CLASS: of = standin_uint64; break;
+        default: misuse("mxCreateNumericMatrix of a class that is not numeric");
+    }
+    const std::size_t dims[2] = {rows, cols};
+    made.push_back(create(of, 2, dims));
+    return made.back();
+}
+
+// The characters as bytes (codes above 255 as '?'), taken with malloc: what
+// mxFree frees.
+char* mxArrayToString(const mxArray* a) {
+    if (a->cls != standin_char) return nullptr;
+    const std::size_t n = numel(a);
+    auto* text = static_cast<char*>(std::malloc(n + 1));
+    if (text == nullptr) return nullptr;
+    const auto* chars = static_cast<const std::uint16_t*>(a->data);
+    for (std::size_t i = 0; i < n; ++i) text[i] = chars[i] < 256 ? static_cast<char>(chars[i]) : '?';
+    text[n] = '\0';
+    return text;
+}
+
+void mxFree(void* p) { std::free(p); }

@@ -87,8 +87,7 @@ class value_reader {
             for (std::size_t i = 0; i < text.size(); ++i) chars[i] = static_cast<unsigned char>(text[i]);
             return a;
         }
-        if (kind == "d" || kind == "l" || kind == "i8" || kind == "f" || kind == "ch" || kind == "sp" ||
-            kind == "z") {
+        if (kind == "sp" || kind == "z" || numeric_class(kind) >= 0) {
             const std::vector<std::size_t> d = dims(next());
             std::size_t n = 1;
             for (std::size_t x : d) n *= x;
@@ -103,24 +102,11 @@ class value_reader {
                     std::memcpy(mxGetData(a.get()), nonzeros.data(), nonzeros.size() * sizeof(double));
                 return a;
             }
-            const standin_class cls = kind == "l"    ? standin_logical
-                                      : kind == "i8" ? standin_int8
-                                      : kind == "f"  ? standin_single
-                                      : kind == "ch" ? standin_char
-                                                     : standin_double;
+            const auto cls = static_cast<standin_class>(kind == "z" ? standin_double : numeric_class(kind));
             array a(kind == "z" ? standin_array_stored(cls, d.size(), d.data(), standin_complex, 0)
                                 : standin_array(cls, d.size(), d.data()));
             void* data = mxGetData(a.get());
-            for (std::size_t i = 0; i < n; ++i) {
-                switch (cls) {
-                    case standin_double: static_cast<double*>(data)[i] = v[i]; break;
-                    case standin_logical: static_cast<unsigned char*>(data)[i] = v[i] != 0; break;
-                    case standin_int8: static_cast<signed char*>(data)[i] = static_cast<signed char>(v[i]); break;
-                    case standin_single: static_cast<float*>(data)[i] = static_cast<float>(v[i]); break;
-                    case standin_char: static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(v[i]); break;
-                    default: break;
-                }
-            }
+            for (std::size_t i = 0; i < n; ++i) put(cls, data, i, v[i]);
             return a;
         }
         if (kind == "c") {
@@ -134,6 +120,39 @@ class value_reader {
     bool done() const { return at_ == tokens_.size(); }
 
   private:
+    // The class a token of a full array names, or -1.
+    static int numeric_class(const std::string& kind) {
+        static const struct {
+            const char* kind;
+            standin_class cls;
+        } kinds[] = {{"d", standin_double},   {"l", standin_logical}, {"f", standin_single},  {"ch", standin_char},
+                     {"i8", standin_int8},    {"u8", standin_uint8},  {"i16", standin_int16}, {"u16", standin_uint16},
+                     {"i32", standin_int32},  {"u32", standin_uint32}, {"i64", standin_int64}, {"u64", standin_uint64}};
+        for (const auto& k : kinds)
+            if (kind == k.kind) return k.cls;
+        return -1;
+    }
+    template <class T>
+    static void store(void* data, std::size_t i, double v) {
+        static_cast<T*>(data)[i] = static_cast<T>(v);
+    }
+    static void put(standin_class cls, void* data, std::size_t i, double v) {
+        switch (cls) {
+            case standin_double: store<double>(data, i, v); break;
+            case standin_logical: store<unsigned char>(data, i, v != 0); break;
+            case standin_single: store<float>(data, i, v); break;
+            case standin_char: store<std::uint16_t>(data, i, v); break;
+            case standin_int8: store<std::int8_t>(data, i, v); break;
+            case standin_uint8: store<std::uint8_t>(data, i, v); break;
+            case standin_int16: store<std::int16_t>(data, i, v); break;
+            case standin_uint16: store<std::uint16_t>(data, i, v); break;
+            case standin_int32: store<std::int32_t>(data, i, v); break;
+            case standin_uint32: store<std::uint32_t>(data, i, v); break;
+            case standin_int64: store<std::int64_t>(data, i, v); break;
+            case standin_uint64: store<std::uint64_t>(data, i, v); break;
+            default: break;
+        }
+    }
     std::string next() {
         if (at_ == tokens_.size()) throw parse_error{"value ends early"};
         return tokens_[at_++];
@@ -176,6 +195,18 @@ std::string shape(const mxArray* a) {
     return s;
 }
 
+// An element of a full array that is not double: its value, as an integer
+// (the bits of a single).
+std::string element_text(const mxArray* a, std::size_t i) {
+    const std::size_t size = standin_element_size(a);
+    std::uint64_t u = 0;
+    std::memcpy(&u, static_cast<const unsigned char*>(mxGetData(a)) + i * size, size);  // little-endian hosts
+    const bool is_signed = standin_class_of(a) == standin_int8 || standin_class_of(a) == standin_int16 ||
+                           standin_class_of(a) == standin_int32 || standin_class_of(a) == standin_int64;
+    if (is_signed && size < 8 && (u >> (8 * size - 1)) != 0) u |= ~std::uint64_t{0} << (8 * size);
+    return is_signed ? std::to_string(static_cast<std::int64_t>(u)) : std::to_string(u);
+}
+
 // Empty when got matches want; else what differs.
 std::string compare(const mxArray* want, const mxArray* got, double ulps) {
     if (got == nullptr) return "no output in slot 0";
@@ -183,10 +214,11 @@ std::string compare(const mxArray* want, const mxArray* got, double ulps) {
     if (shape(want) != shape(got)) return "size " + shape(got) + ", expected " + shape(want);
     const std::size_t n = mxGetNumberOfElements(want);
     for (std::size_t i = 0; i < n; ++i) {
-        if (standin_class_of(want) == standin_logical) {
-            const auto w = static_cast<const unsigned char*>(mxGetData(want))[i];
-            const auto g = static_cast<const unsigned char*>(mxGetData(got))[i];
-            if (w != g) return "element " + std::to_string(i) + " is " + std::to_string(g);
+        if (standin_class_of(want) != standin_double) {  // every byte of the element
+            const std::size_t size = standin_element_size(want);
+            const auto* w = static_cast<const unsigned char*>(mxGetData(want)) + i * size;
+            const auto* g = static_cast<const unsigned char*>(mxGetData(got)) + i * size;
+            if (std::memcmp(w, g, size) != 0) return "element " + std::to_string(i) + " is " + element_text(got, i);
         } else {
             const double w = static_cast<const double*>(mxGetData(want))[i];
             const double g = static_cast<const double*>(mxGetData(got))[i];
@@ -212,8 +244,8 @@ std::string described(int failed, const char* message, const mxArray* out) {
     const std::size_t n = mxGetNumberOfElements(out);
     for (std::size_t i = 0; i < n; ++i) {
         char buf[24];
-        if (standin_class_of(out) == standin_logical)
-            std::snprintf(buf, sizeof buf, " %u", unsigned{static_cast<const unsigned char*>(mxGetData(out))[i]});
+        if (standin_class_of(out) != standin_double)
+            std::snprintf(buf, sizeof buf, " %s", element_text(out, i).c_str());
         else
             std::snprintf(buf, sizeof buf, " %016llx",
                           static_cast<unsigned long long>(bits(static_cast<const double*>(mxGetData(out))[i])));

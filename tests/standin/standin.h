@@ -27,6 +27,13 @@ enum standin_class {
     standin_int8,
     standin_single,
     standin_function,
+    standin_uint8,
+    standin_int16,
+    standin_uint16,
+    standin_int32,
+    standin_uint32,
+    standin_int64,
+    standin_uint64,
 };
 
 // How an array keeps its data.
@@ -48,6 +55,7 @@ STANDIN_API void standin_set_cell(mxArray* cell, std::size_t index, mxArray* ele
 STANDIN_API void standin_destroy(mxArray* a);
 STANDIN_API standin_class standin_class_of(const mxArray* a);
 STANDIN_API std::size_t standin_ndims(const mxArray* a);
+STANDIN_API std::size_t standin_element_size(const mxArray* a);  // bytes an element of its data
 STANDIN_API const std::size_t* standin_dims(const mxArray* a);
 
 // Calls a module's entry as the host would. Returns 0 when it returned and 1
