@@ -4,7 +4,8 @@
 // zonmask(polygon, points): zonhit's answers, through a grid of cells over
 // the polygon (or its horizontal bands, where no grid can be made).
 // zonmask(polygon, xs, ys): the numel(ys)-by-numel(xs) mask of the grid of
-// points (xs(i), ys(j)), row by row, without the grid's points.
+// points (xs(i), ys(j)), row by row, without the grid's points; or, given
+// meshgrid's or ndgrid's matrices X and Y, the mask of size(X).
 //
 // Check, then allocate, then compute: every check comes before the output is
 // made, so a failed call leaves output slot 0 untouched.
@@ -34,12 +35,18 @@ ZON_ENTRY void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]
         return;
     }
 
-    const int nx = zon::vector_count(prhs[1], ZONMASK_PREFIX "xs must be a real double vector.",
-                                     ZONMASK_PREFIX "xs must have fewer than 2^31 values.");
-    const int ny = zon::vector_count(prhs[2], ZONMASK_PREFIX "ys must be a real double vector.",
-                                     ZONMASK_PREFIX "ys must have fewer than 2^31 values.");
-    mxArray* out = zon::new_logical_matrix(ny, nx);
+    constexpr zon::axis_messages axis_texts = ZON_AXIS_MESSAGES(ZONMASK_PREFIX);
+    const zon::grid_axes g = zon::checked_axes(prhs[1], prhs[2], axis_texts);
+    mxArray* out = g.transposed ? zon::new_logical_matrix(g.nx, g.ny) : zon::new_logical_matrix(g.ny, g.nx);
     plhs[0] = out;
-    zonmask::grid(m, vertices, nx, static_cast<const double*>(mxGetData(prhs[1])), ny,
-                  static_cast<const double*>(mxGetData(prhs[2])), static_cast<unsigned char*>(mxGetData(out)));
+    auto* mask = static_cast<unsigned char*>(mxGetData(out));
+    if (!g.transposed) {
+        zonmask::grid(m, vertices, g.nx, g.xs, g.ny, g.ys, mask);
+        return;
+    }
+    // ndgrid's layout: the mask by rows of y, then turned.
+    mxArray* by_rows = zon::new_logical_matrix(g.ny, g.nx);
+    auto* rows = static_cast<unsigned char*>(mxGetData(by_rows));
+    zonmask::grid(m, vertices, g.nx, g.xs, g.ny, g.ys, rows);
+    zon::transpose(rows, static_cast<std::size_t>(g.ny), static_cast<std::size_t>(g.nx), mask);
 }

@@ -44,13 +44,14 @@ struct label_class {
     const char* name;
     mxClassID id;
     int most;
+    int bytes;
 };
 constexpr label_class label_classes[] = {
-    {"double", mxDOUBLE_CLASS, 0x7fffffff}, {"single", mxSINGLE_CLASS, 1 << 24},
-    {"int8", mxINT8_CLASS, 0x7f},           {"uint8", mxUINT8_CLASS, 0xff},
-    {"int16", mxINT16_CLASS, 0x7fff},       {"uint16", mxUINT16_CLASS, 0xffff},
-    {"int32", mxINT32_CLASS, 0x7fffffff},   {"uint32", mxUINT32_CLASS, 0x7fffffff},
-    {"int64", mxINT64_CLASS, 0x7fffffff},   {"uint64", mxUINT64_CLASS, 0x7fffffff},
+    {"double", mxDOUBLE_CLASS, 0x7fffffff, 8}, {"single", mxSINGLE_CLASS, 1 << 24, 4},
+    {"int8", mxINT8_CLASS, 0x7f, 1},           {"uint8", mxUINT8_CLASS, 0xff, 1},
+    {"int16", mxINT16_CLASS, 0x7fff, 2},       {"uint16", mxUINT16_CLASS, 0xffff, 2},
+    {"int32", mxINT32_CLASS, 0x7fffffff, 4},   {"uint32", mxUINT32_CLASS, 0x7fffffff, 4},
+    {"int64", mxINT64_CLASS, 0x7fffffff, 8},   {"uint64", mxUINT64_CLASS, 0x7fffffff, 8},
 };
 
 const label_class& checked_class(const mxArray* a, int n) {
@@ -86,6 +87,17 @@ struct labels_of {
                              : zonwhich::grid(set, nx, xs, ny, ys, idx, held);
     }
 };
+
+// Labels of `bytes` bytes each, rows-by-cols at in, turned into out.
+void turn(int bytes, const void* in, int rows, int cols, void* out) {
+    const auto r = static_cast<std::size_t>(rows), c = static_cast<std::size_t>(cols);
+    switch (bytes) {
+        case 1: zon::transpose(static_cast<const std::uint8_t*>(in), r, c, static_cast<std::uint8_t*>(out)); break;
+        case 2: zon::transpose(static_cast<const std::uint16_t*>(in), r, c, static_cast<std::uint16_t*>(out)); break;
+        case 4: zon::transpose(static_cast<const std::uint32_t*>(in), r, c, static_cast<std::uint32_t*>(out)); break;
+        default: zon::transpose(static_cast<const std::uint64_t*>(in), r, c, static_cast<std::uint64_t*>(out));
+    }
+}
 
 bool label(mxClassID id, void* data, const labels_of& f) {
     switch (id) {
@@ -129,31 +141,33 @@ ZON_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* p
 
     constexpr zon::point_messages point_texts =
         ZON_POINT_MESSAGES(ZONWHICH_PREFIX, ZONWHICH_PREFIX "points array has wrong layout.");
+    constexpr zon::axis_messages axis_texts = ZON_AXIS_MESSAGES(ZONWHICH_PREFIX);
     zon::xy_rows points{0, nullptr};
-    int nx = 0, ny = 0;
-    if (!on_grid) {
+    zon::grid_axes g{0, 0, nullptr, nullptr, false};
+    if (!on_grid)
         points = zon::checked_points(prhs[1], point_texts);
-    } else {
-        nx = zon::vector_count(prhs[1], ZONWHICH_PREFIX "xs must be a real double vector.",
-                               ZONWHICH_PREFIX "xs must have fewer than 2^31 values.");
-        ny = zon::vector_count(prhs[2], ZONWHICH_PREFIX "ys must be a real double vector.",
-                               ZONWHICH_PREFIX "ys must have fewer than 2^31 values.");
-    }
+    else
+        g = zon::checked_axes(prhs[1], prhs[2], axis_texts);
     const label_class& cls = named_class ? checked_class(prhs[nrhs - 1], n) : label_classes[0];
 
-    mxArray* idx = on_grid ? zon::new_numeric_matrix(ny, nx, cls.id) : zon::new_numeric_matrix(points.count, 1, cls.id);
+    mxArray* idx = !on_grid      ? zon::new_numeric_matrix(points.count, 1, cls.id)
+                   : g.transposed ? zon::new_numeric_matrix(g.nx, g.ny, cls.id)
+                                  : zon::new_numeric_matrix(g.ny, g.nx, cls.id);
     plhs[0] = idx;
+    // ndgrid's layout: the labels by rows of y, then turned.
+    mxArray* by_rows = g.transposed ? zon::new_numeric_matrix(g.ny, g.nx, cls.id) : idx;
     zonwhich::members held;
     const zonwhich::polygons polygons{n, counts, vertices};
-    const labels_of labels{polygons,
-                           points,
-                           on_grid,
-                           nx,
-                           ny,
-                           on_grid ? static_cast<const double*>(mxGetData(prhs[1])) : nullptr,
-                           on_grid ? static_cast<const double*>(mxGetData(prhs[2])) : nullptr,
-                           nlhs == 2 ? &held : nullptr};
-    const bool whole = label(cls.id, mxGetData(idx), labels);
+    const labels_of labels{polygons, points, on_grid, g.nx, g.ny, g.xs, g.ys, nlhs == 2 ? &held : nullptr};
+    const bool whole = label(cls.id, mxGetData(by_rows), labels);
+    if (g.transposed) {
+        turn(cls.bytes, mxGetData(by_rows), g.ny, g.nx, mxGetData(idx));
+        // Each pair's cell, (j, i) of the rows' layout, is (i, j) of the answer's.
+        const auto nx = static_cast<std::uint64_t>(g.nx), ny = static_cast<std::uint64_t>(g.ny);
+        for (std::size_t r = 0; r < held.count; ++r)
+            held.list[r].item = held.list[r].item / ny + held.list[r].item % ny * nx;
+        held.sort_from(0);
+    }
     if (!whole) fail_freeing(held, ZONWHICH_PREFIX "out of memory.");
     if (held.count > zon::max_count) fail_freeing(held, ZONWHICH_PREFIX "members must have fewer than 2^31 rows.");
     if (nlhs < 2) return;

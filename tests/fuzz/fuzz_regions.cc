@@ -23,9 +23,17 @@ void check_regions(int nlhs, mxArray* const* plhs, int nrhs, const mxArray* cons
         counts.push_back(rows);
         rings.push_back(rows == 0 ? nullptr : static_cast<const double*>(mxGetData(a)));
     }
-    // The points: input 1, or the grid of inputs 1 and 2 in column-major order.
+    // The points: input 1, the grid of inputs 1 and 2 in column-major order,
+    // or, where both are matrices (meshgrid's or ndgrid's), their elements.
     std::vector<double> px, py;
-    if (nrhs == 2) {
+    const auto is_vector = [](const mxArray* a) {
+        return mxGetM(a) == 1 || mxGetN(a) == 1 || mxGetNumberOfElements(a) == 0;
+    };
+    if (nrhs == 3 && !is_vector(prhs[1]) && !is_vector(prhs[2])) {
+        const auto* xs = static_cast<const double*>(mxGetData(prhs[1]));
+        const auto* ys = static_cast<const double*>(mxGetData(prhs[2]));
+        px.assign(xs, xs + mxGetNumberOfElements(prhs[1])), py.assign(ys, ys + mxGetNumberOfElements(prhs[2]));
+    } else if (nrhs == 2) {
         const auto k = mxGetM(prhs[1]);
         const auto* xy = static_cast<const double*>(mxGetData(prhs[1]));
         px.assign(xy, xy + k), py.assign(xy + k, xy + 2 * k);
