@@ -8,6 +8,7 @@
 #                                    their help files, Contents.m,
 #                                    zon_selftest.m, the functions for many
 #                                    machines and their job script,
+#                                    the functions for maps (zonset),
 #                                    zon_build with its sources in src/,
 #                                    INSTALL.txt and LICENSE, and nothing else
 #                                    (the stand-in hosts the tests run them in
@@ -36,7 +37,7 @@ foreach(module IN LISTS ZON_FUNCTIONS)
   list(APPEND help_sources "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
 endforeach()
 # The functions for many machines are plain MATLAB, and ship as they are.
-set(ZON_MATLAB_CLUSTER_FILES ${ZON_CLUSTER_FILES})
+set(ZON_MATLAB_CLUSTER_FILES ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES})
 list(FILTER ZON_MATLAB_CLUSTER_FILES INCLUDE REGEX "[.]m$")
 foreach(f IN LISTS ZON_MATLAB_CLUSTER_FILES)
   list(APPEND help_sources "'${f}'")
@@ -87,7 +88,8 @@ foreach(f IN LISTS ZON_BUILD_SOURCES)
 endforeach()
 
 set(ZON_MATLAB_FOLDER_FILES ${ZON_MATLAB_MODULES} ${ZON_MATLAB_HELP} "${ZON_MATLAB_FILES_DIR}/Contents.m"
-    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${CMAKE_SOURCE_DIR}/LICENSE"
+    "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES}
+    "${CMAKE_SOURCE_DIR}/LICENSE"
     "${CMAKE_SOURCE_DIR}/package/matlab/zon_build.m")
 # Made anew at every build, which takes under a second: the modules are the
 # sub-builds' outputs, which this build does not track file by file (a
@@ -104,7 +106,7 @@ add_custom_target(matlab-zip ALL
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/matlab-zip"
           "${CMAKE_COMMAND}" -E tar cf "${ZON_MATLAB_ZIP}" --format=zip zon
   DEPENDS "${ZON_MATLAB_FILES_DIR}/Contents.m" ${ZON_MATLAB_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES}
-          ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_FILES_DIR}/zon_build_table.m" package/matlab/zon_build.m
+          ${ZON_MAP_FILES} ${ZON_CLUSTER_PRIVATE} "${ZON_MATLAB_FILES_DIR}/zon_build_table.m" package/matlab/zon_build.m
   BYPRODUCTS "${ZON_MATLAB_ZIP}"
   COMMENT "MATLAB users' folder build/matlab and ${ZON_PACKAGE_NAME}-matlab.zip"
   VERBATIM)

@@ -49,6 +49,15 @@ foreach(f IN LISTS _zon_cluster_sources)
     list(APPEND ZON_CLUSTER_FILES "${ZON_CLUSTER_DIR}/${f}")
   endif()
 endforeach()
+# The functions users call on the maps they hold (maps/): plain m-files, in
+# build/maps as they ship.
+set(ZON_MAP_DIR "${CMAKE_BINARY_DIR}/maps")
+file(GLOB _zon_map_sources CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/maps" "${CMAKE_SOURCE_DIR}/maps/*.m")
+set(ZON_MAP_FILES "")
+foreach(f IN LISTS _zon_map_sources)
+  configure_file("${CMAKE_SOURCE_DIR}/maps/${f}" "${ZON_MAP_DIR}/${f}" COPYONLY)
+  list(APPEND ZON_MAP_FILES "${ZON_MAP_DIR}/${f}")
+endforeach()
 # A kind: what the function takes, the class of its result, how the results
 # of chunks join, and the columns a row of it has.
 set(_zon_job_cells "polygons double cells 1")
@@ -93,6 +102,26 @@ string(REGEX REPLACE "\n$" "" ZON_INDEX_MODULES "${ZON_INDEX_MODULES}")
 set(ZON_INDEX "${CMAKE_BINARY_DIR}/package/INDEX")
 configure_file(package/INDEX.in "${ZON_INDEX}" @ONLY)
 
+# help zon in Octave: the package's functions as its INDEX groups them, the
+# lines of the MATLAB folder's Contents.m (help/make_contents.m).
+set(ZON_PACKAGE_HELP "${CMAKE_BINARY_DIR}/package/zon.m")
+set(_zon_help_sources "")
+foreach(module IN LISTS ZON_MODULES)
+  list(APPEND _zon_help_sources "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
+endforeach()
+set(_zon_m_files ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES})
+list(FILTER _zon_m_files INCLUDE REGEX "[.]m$")
+foreach(f IN LISTS _zon_m_files ZON_SELFTEST)
+  list(APPEND _zon_help_sources "'${f}'")
+endforeach()
+list(JOIN _zon_help_sources ", " _zon_help_sources)
+add_custom_command(OUTPUT "${ZON_PACKAGE_HELP}"
+  COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
+          "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_PACKAGE_HELP}', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${ZON_INDEX}', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${_zon_help_sources})"
+  DEPENDS help/make_contents.m help/write_lines.m "${ZON_INDEX}" package/DESCRIPTION.in "${ZON_SELFTEST}"
+          ${_zon_m_files}
+  VERBATIM)
+
 set(copies "")
 foreach(f IN LISTS ZON_PACKAGE_SOURCES)
   list(APPEND copies COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/${f}" "${ZON_PACKAGE_STAGE}/src/${f}")
@@ -106,13 +135,15 @@ add_custom_command(OUTPUT "${ZON_PACKAGE_TARBALL}"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/package/Makefile" "${CMAKE_SOURCE_DIR}/modules.mk"
           "${ZON_PACKAGE_STAGE}/src"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_OCTAVE_HELP} "${ZON_PACKAGE_STAGE}/src/help"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} "${ZON_PACKAGE_STAGE}/inst"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES} "${ZON_PACKAGE_HELP}"
+          "${ZON_PACKAGE_STAGE}/inst"
   COMMAND "${CMAKE_COMMAND}" -E copy ${ZON_CLUSTER_PRIVATE} "${ZON_PACKAGE_STAGE}/inst/private"
   ${copies}
   COMMAND "${CMAKE_COMMAND}" -E chdir "${CMAKE_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar czf "${ZON_PACKAGE_TARBALL}" "${ZON_PACKAGE_NAME}"
   DEPENDS package/Makefile modules.mk package/COPYING "${ZON_INDEX}" package/NEWS package/DESCRIPTION.in
-          ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_CLUSTER_PRIVATE} ${ZON_PACKAGE_SOURCES}
+          ${ZON_OCTAVE_HELP} "${ZON_SELFTEST}" ${ZON_CLUSTER_FILES} ${ZON_CLUSTER_PRIVATE} ${ZON_MAP_FILES}
+          "${ZON_PACKAGE_HELP}" ${ZON_PACKAGE_SOURCES}
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   VERBATIM)
 add_custom_target(octave-package ALL DEPENDS "${ZON_PACKAGE_TARBALL}")

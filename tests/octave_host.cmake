@@ -12,6 +12,10 @@ zon_octave_test(octave.agreement EVAL "${ZON_AGREEMENT_CASES_CALL}")
 # are in reach.
 zon_octave_test(octave.cluster_functions
   EVAL "addpath('${ZON_CLUSTER_DIR}'); names = {'zon_split', 'zon_chunk', 'zon_join'}; help_example_check(names{:}); ok = all(cellfun(@(f) test(f, 'quiet', stdout), names)); cd('${ZON_CLUSTER_DIR}/private'); exit(! (ok && test('zon_mat_layout', 'quiet', stdout)))")
+# The functions for maps: their own tests and their help's examples, on this
+# build's modules.
+zon_octave_test(octave.map_functions
+  EVAL "addpath('${ZON_MAP_DIR}'); names = {'zonset'}; help_example_check(names{:}); exit(! all(cellfun(@(f) test(f, 'quiet', stdout), names)))")
 # Each module gives what its kind in modules.mk says.
 zon_octave_test(octave.kinds EVAL "kind_check()")
 # The self-test users run after installing, on this build's modules.

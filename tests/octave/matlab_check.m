@@ -15,10 +15,11 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   addpath (fullfile (fileparts (mfilename ("fullpath")), "..", "..", "help"));  # help_examples
   functions = fieldnames (zon_modules ())';
   many_machines = {"zon_split.m", "zon_chunk.m", "zon_join.m", "zon_job.sh"};
+  maps = {"zonset.m"};
   ## What only those call, in private/ (as the build makes it, in BUILD/cluster).
   privates = dir (fullfile (build, "cluster", "private", "*.m"));
   privates = sort (strcat ("private/", {privates.name}));
-  top = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, ...
+  top = sort ([strcat(functions, ".mexw64"), strcat(functions, ".mexa64"), strcat(functions, ".m"), many_machines, maps, ...
                {"Contents.m", "zon_selftest.m", "zon_build.m", "INSTALL.txt", "LICENSE"}]);
   privates = sort ([privates, {"private/zon_build_table.m"}]);
   want = [top, privates];
@@ -120,7 +121,7 @@ function matlab_check (zip, unpacked, folder, build, version, objdump)
   endfor
 
   contents = fileread (fullfile (unpacked, "Contents.m"));
-  for f = [functions, regexprep(many_machines(1:3), '[.]m$', "")]
+  for f = [functions, regexprep([many_machines(1:3), maps], '[.]m$', "")]
     if (isempty (regexp (contents, ['^%\s+' f{1} '\s+- \S'], "once", "lineanchors")))
       error ("matlab_check: Contents.m does not list %s", f{1});
     endif

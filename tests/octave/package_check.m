@@ -61,6 +61,20 @@ function package_check (tarball, prefix, reference)
     endfor
   endfor
 
+  ## help zon lists every function of the package; lookfor finds zonset by
+  ## the words of a map's file.
+  listing = help ("zon");
+  for f = [fieldnames(zon_modules ())', {"zonset", "zon_split", "zon_chunk", "zon_join", "zon_selftest"}]
+    if (isempty (regexp (listing, ['^\s+' f{1} '\s+- \S'], "once", "lineanchors")))
+      error ("package_check: help zon does not list %s:\n%s", f{1}, listing);
+    endif
+  endfor
+  for w = {"shapefile", "shaperead"}
+    if (! any (strcmp (lookfor (w{1}), "zonset")))
+      error ("package_check: lookfor %s does not find zonset", w{1});
+    endif
+  endfor
+
   ## The self-test the package ships, as a user runs it after installing.
   installed = fullfile (prefix, "packages");
   if (! strncmp (which ("zon_selftest"), installed, numel (installed)))
