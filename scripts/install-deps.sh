@@ -8,7 +8,8 @@
 #                                         clang, qemu for older CPUs and
 #                                         aarch64, debootstrap for the roots of
 #                                         other Octaves, Slurm and munge for the
-#                                         cluster tests
+#                                         cluster tests, shaperead and Natural
+#                                         Earth's countries for the Maps recipe
 #   scripts/install-deps.sh --octave-only what the Octave modules alone need
 #   scripts/install-deps.sh --bench       what the benchmarks compare with and
 #                                         read: GEOS, GDAL, the DCW countries
@@ -32,6 +33,7 @@ packages=(
   git                             # the tests build a clone there
   slurmctld slurmd slurm-client munge  # a Slurm cluster the tests start themselves
   gnuplot-qt                      # Octave's plots with no display (a demo's picture)
+  octave-mapping python3-geopandas  # the README's Maps recipe: shaperead, Natural Earth
 )
 bench=(
   python3-shapely python3-gdal    # GEOS and GDAL, as Python users call them

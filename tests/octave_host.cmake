@@ -100,3 +100,8 @@ set_tests_properties(sanitized.octave.map_check PROPERTIES TIMEOUT 300)
 zon_octave_test(octave.zonmask_picture EVAL "demo_picture('zonmask', '${CMAKE_BINARY_DIR}/zonmask-demo.png')")
 zon_octave_test(octave.zonwhich_picture EVAL "demo_picture('zonwhich', '${CMAKE_BINARY_DIR}/zonwhich-demo.png', round (255 * hsv (24)), 'the 24 regions in their colours')")
 set_tests_properties(octave.zonmask_picture octave.zonwhich_picture PROPERTIES TIMEOUT 120)
+# The README's Maps recipe, as written, and its figures of what goes wrong
+# without zonset (octave-mapping's shaperead, Natural Earth from
+# python3-geopandas: both in the full install).
+zon_octave_test(octave.readme_maps EVAL "readme_maps('${PROJECT_SOURCE_DIR}/README.md', '${ZON_MAP_DIR}')")
+set_tests_properties(octave.readme_maps PROPERTIES TIMEOUT 180)

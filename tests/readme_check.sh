@@ -16,6 +16,7 @@
 set -euo pipefail
 source=$1 build=$2
 readme="$source/README.md"
+reference="$source/doc/reference.md"  # the tables of calls and of errors
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 try=$(grep -m 1 '^    bash scripts/install-deps.sh --octave-only ' "$readme" | sed 's/^    //') ||
@@ -50,7 +51,7 @@ frame_texts=("argument must be a cell array." "no input polygons pa." "polygons 
   "polygon sets must have fewer than 2^31 polygons.")
 for m in $modules; do
   grep -q "^| \`$m(" "$readme" || fail "the README's table of functions lacks $m"
-  grep -q "^| \`[a-z]* = $m(" "$readme" || fail "the README's table of calls lacks $m"
+  grep -q "^| \`[a-z]* = $m(" "$reference" || fail "doc/reference.md's table of calls lacks $m"
   grep -q "^ $m: " "$build/package/DESCRIPTION" || fail "the package's DESCRIPTION does not name $m"
   kind=$(sed -n "s/^${m}_KIND := //p" "$source/modules.mk")
   texts=("${frame_texts[@]}")
@@ -59,8 +60,8 @@ for m in $modules; do
     regions) texts=("${frame_texts[0]}" "${frame_texts[1]}" "${frame_texts[5]}") ;;  # its elements' are numbered
   esac
   for text in "${texts[@]}"; do
-    row=$(grep -F "| \`$text\` |" "$readme") || fail "the README's table of errors lacks \"$text\""
-    [[ $row == *"$m"* ]] || fail "the README's table of errors does not name $m for \"$text\""
+    row=$(grep -F "| \`$text\` |" "$reference") || fail "doc/reference.md's table of errors lacks \"$text\""
+    [[ $row == *"$m"* ]] || fail "doc/reference.md's table of errors does not name $m for \"$text\""
   done
 done
 echo "the README's tables and the package's DESCRIPTION name every module: $modules"
@@ -97,6 +98,20 @@ while IFS= read -r row; do
     done
   done <<<"$texts"
   rows=$((rows + 1))
-done < <(grep -E '^\| `[^`]+`.* \| (zon[a-z]+)(, zon[a-z]+)* \| ' "$readme")
-[ "$rows" -ge 20 ] || fail "found only $rows rows of the README's table of errors"
-echo "every one of the $rows rows of the README's table of errors names the modules whose cases raise its texts"
+done < <(grep -E '^\| `[^`]+`.* \| (zon[a-z]+)(, zon[a-z]+)* \| ' "$reference")
+[ "$rows" -ge 20 ] || fail "found only $rows rows of doc/reference.md's table of errors"
+echo "every one of the $rows rows of doc/reference.md's table of errors names the modules whose cases raise its texts"
+
+# The rule of polygons of several rings is told once, in the same words, in
+# the README, doc/reference.md and the help of every module.
+rule_of() {  # the paragraph that starts with the rule, as one line
+  awk 'on && (/^ *$/ || /^- /) { exit }
+       /Polygons of several rings/ { on = 1; sub(/^.*Polygons of several rings/, "Polygons of several rings") }
+       on { sub(/^ */, ""); printf "%s ", $0 }' "$1" | sed 's/ *$//'
+}
+rule=$(rule_of "$readme")
+[ -n "$rule" ] || fail "the README does not state the rule of polygons of several rings"
+for file in "$reference" $(for m in $modules; do echo "$source/$m/$m.help"; done); do
+  [ "$(rule_of "$file")" = "$rule" ] || fail "${file#"$source"/} does not state the README's rule of several rings:\n  $(rule_of "$file")\n  $rule"
+done
+echo "the rule of several rings reads the same in the README, doc/reference.md and every module's help"
