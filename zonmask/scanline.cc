@@ -461,6 +461,10 @@ struct label_rows {
     block<std::uint32_t> by_place;   // a row in place order, where xs is not in order
 
     block<int> by_count;             // a row's crossings counted by place, where they are many
+    // Where xs is in order: the columns at which some row of the present
+    // block starts a run (any other column of the block is the one before).
+    block<unsigned char> starts;
+    bool marked = false;
     // The polygons of odd parity: a few in `few` (least found by a look at
     // each), or once they are more, in the heap.
     static constexpr int most_few = 16;
@@ -474,6 +478,11 @@ struct label_rows {
             !by_count.take(static_cast<std::size_t>(w.cols.nv) + 2))
             return false;
         if (!w.cols.in_order() && !by_place.take(static_cast<std::size_t>(w.cols.nx))) return false;
+        marked = w.cols.in_order();
+        if (marked) {
+            if (!starts.take(static_cast<std::size_t>(w.cols.nx) + 1)) return false;
+            starts.fill(0);
+        }
         odd.fill(0);
         return heap.reserve(64);
     }
@@ -516,6 +525,15 @@ struct label_rows {
             held->add(static_cast<std::uint64_t>(cols->input(q)) * ny + static_cast<std::uint64_t>(j), p);
     }
     const columns* cols = nullptr;
+    // row[from .. to) = label, two cells a store.
+    static void run_of(std::uint32_t* row, int from, int to, std::uint32_t label) {
+        int q = from;
+        if (q < to && (q & 1)) row[q++] = label;
+        const std::uint64_t two = static_cast<std::uint64_t>(label) << 32 | label;
+        for (; q + 8 <= to; q += 8)
+            for (int k = 0; k < 8; k += 2) std::memcpy(row + q + k, &two, sizeof two);
+        for (; q < to; ++q) row[q] = label;
+    }
     void fill(std::uint32_t* row, int nx, int nv, const int* places, const int* tags, int n, int j) {
         // The crossings in order of place: counted by place where they are
         // many, sorted where few.
@@ -532,13 +550,14 @@ struct label_rows {
                 c[e] = static_cast<std::uint64_t>(places[e]) << 32 | static_cast<std::uint32_t>(tags[e]);
             std::sort(c, c + n);
         }
-        for (int q = nv; q < nx; ++q) row[q] = 0;  // the NaN columns
+        run_of(row, nv, nx, 0);  // the NaN columns
+        if (marked) starts[static_cast<std::size_t>(nv)] = 1;
         int to = nv;
         for (int e = n - 1; e >= 0;) {
             const int place = static_cast<int>(c[e] >> 32);
             if (place < to) {
-                const std::uint32_t label = static_cast<std::uint32_t>(least_odd() + 1);
-                for (int q = place; q < to; ++q) row[q] = label;
+                run_of(row, place, to, static_cast<std::uint32_t>(least_odd() + 1));
+                if (marked) starts[static_cast<std::size_t>(place)] = 1;
                 to = place;
             }
             for (; e >= 0 && static_cast<int>(c[e] >> 32) == place; --e) {
@@ -553,8 +572,7 @@ struct label_rows {
                 }
             }
         }
-        const std::uint32_t label = static_cast<std::uint32_t>(least_odd() + 1);
-        for (int q = 0; q < to; ++q) row[q] = label;
+        run_of(row, 0, to, static_cast<std::uint32_t>(least_odd() + 1));
         for (int e = 0; e < n; ++e) {
             const auto p = static_cast<std::size_t>(static_cast<std::uint32_t>(c[e]));
             if (odd[p] && held != nullptr) pairs(0, since[p], static_cast<int>(p), j);
@@ -575,9 +593,25 @@ struct label_rows {
         const int* place_of = w.cols.place_of.data();
         for (int i = 0; i < w.cols.nx; ++i) row[i] = to[place_of[i]];
     }
-    // Rows j0 .. j0 + g - 1 of the result, eight columns at a time.
+    // Rows j0 .. j0 + g - 1 of the result: where the columns' runs are known,
+    // a column where no row starts a run is a copy of the one before it;
+    // else eight columns at a time.
     void write(const std::uint32_t* rows, int g, int nx, std::size_t height, std::size_t j0) {
         const auto width = static_cast<std::size_t>(nx), n_rows = static_cast<std::size_t>(g);
+        if (marked) {
+            starts[0] = 1;
+            for (std::size_t i = 0; i < width; ++i) {
+                T* col = out + i * height + j0;
+                if (starts[i]) {
+                    for (std::size_t s = 0; s < n_rows; ++s) col[s] = static_cast<T>(rows[s * width + i]);
+                    starts[i] = 0;
+                } else {
+                    std::memcpy(col, col - height, n_rows * sizeof(T));
+                }
+            }
+            starts[width] = 0;
+            return;
+        }
         std::size_t i = 0;
         for (; i + 8 <= width; i += 8)
             for (std::size_t c = 0; c < 8; ++c) {
@@ -589,7 +623,10 @@ struct label_rows {
             for (std::size_t s = 0; s < n_rows; ++s) col[s] = static_cast<T>(rows[s * width + i]);
         }
     }
-    void clear() { odd.take(0), since.take(0), heap.clear(), crossings.take(0), by_place.take(0), by_count.take(0); }
+    void clear() {
+        odd.take(0), since.take(0), heap.clear(), crossings.take(0), by_place.take(0), by_count.take(0);
+        starts.take(0);
+    }
 };
 
 template <class Rows>
