@@ -228,6 +228,69 @@ else
   clear world;
 endif
 
+## ------------------------------------ a shapefile, as users hold it -------
+## The README's Maps recipe: Natural Earth's countries read by octave-mapping's
+## shaperead, made a polygon set by zonset, labelled on the 0.1-degree world
+## as double and as uint16, against GDAL's int32 burn of the same shapefile
+## (gdal_shapefile.py). Where the two differ, the cell must be one a border
+## crosses: its four corners and its centre are not all of one country.
+shapefile = "/usr/lib/python3/dist-packages/geopandas/datasets/naturalearth_lowres/naturalearth_lowres.shp";
+have_mapping = ! isempty (pkg ("list", "mapping"));
+if (! have_mapping || ! exist (shapefile, "file"))
+  printf ("the README's shapefile recipe: not measured, octave-mapping or Natural Earth not installed\n");
+else
+  pkg load mapping
+  t0 = tic ();
+  S = shaperead (shapefile);
+  t_read = toc (t0);
+  t0 = tic ();
+  P = zonset (S);
+  t_set = toc (t0);
+  xs = -179.95:0.1:179.95;
+  ys = (89.95:-0.1:-89.95)';
+  t_double = best_time (@() zonwhich (P, xs, ys), 3);
+  t_uint16 = best_time (@() zonwhich (P, xs, ys, "uint16"), 3);
+  t_zeros = best_time (@() zeros (numel (ys), numel (xs)), 3);
+  L = zonwhich (P, xs, ys, "uint16");
+  same = isequal (double (L), zonwhich (P, xs, ys));
+  printf ("the README's shapefile recipe, Natural Earth: %d countries, shaperead %.3f s, zonset %.3f s\n",
+          numel (S), t_read, t_set);
+  printf ("  3600 x 1800 label grid: zonwhich double %.4f s, uint16 %.4f s (the same labels: %s), zeros %.4f s\n",
+          t_double, t_uint16, {"no", "yes"}{1 + same}, t_zeros);
+  goals = goal (goals, "a uint16 label grid equals the double one", same, {"no", "yes"}{1 + same});
+  if (! isempty (python_gdal))
+    [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 3 '%s'", python_gdal,
+                                     fullfile (here, "gdal_shapefile.py"), shapefile, xs(1), 0.1, numel (xs),
+                                     ys(1), -0.1, numel (ys), fullfile (tmp, "shapefile.bin")));
+    if (status != 0)
+      error ("bench_maps: GDAL failed on the shapefile: %s", out);
+    endif
+    v = strsplit (strtrim (out));
+    fid = fopen (fullfile (tmp, "shapefile.bin"));
+    burnt = reshape (fread (fid, Inf, "int32=>double"), numel (xs), numel (ys))';
+    fclose (fid);
+    differ = find (burnt != double (L));
+    ## Each cell's corners, half a cell out.
+    corners = zonwhich (P, [xs - 0.05, xs(end) + 0.05], [ys + 0.05; ys(end) - 0.05], "uint16");
+    [j, i] = ind2sub (size (L), differ);
+    around = [corners(sub2ind (size (corners), j, i)), corners(sub2ind (size (corners), j + 1, i)), ...
+              corners(sub2ind (size (corners), j, i + 1)), corners(sub2ind (size (corners), j + 1, i + 1))];
+    crossed = any (around != L(differ), 2);
+    countries = setdiff (unique ([double(L(differ)); burnt(differ)]), 0);
+    printf ("  GDAL %s int32 burn %.4f s (the whole way %.4f s): uint16 %.1f times, double %.1f times faster\n",
+            v{3}, str2double (v{1}), str2double (v{2}), str2double (v{1}) / t_uint16, str2double (v{1}) / t_double);
+    printf ("  GDAL differs on %d of %d cells (%.4f%%), %d of them crossed by a border, around %d countries\n",
+            numel (differ), numel (L), 100 * numel (differ) / numel (L), nnz (crossed), numel (countries));
+    goals = goal (goals, "the recipe's grid equals GDAL's but on cells a border crosses, at most 0.01%",
+                  all (crossed) && numel (differ) <= 1e-4 * numel (L),
+                  sprintf ("%d cells, %d not crossed", numel (differ), nnz (! crossed)));
+    goals = goal (goals, "a uint16 label grid at least 2 times faster than GDAL's int32 burn",
+                  str2double (v{1}) >= 2 * t_uint16, sprintf ("%.1f times", str2double (v{1}) / t_uint16));
+    clear burnt corners;
+  endif
+  clear S P L;
+endif
+
 ## ------------------------------------------------- maps of many regions ----
 maps = {};
 if (! isempty (python_ne))
