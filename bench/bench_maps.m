@@ -248,20 +248,23 @@ else
   t_set = toc (t0);
   xs = -179.95:0.1:179.95;
   ys = (89.95:-0.1:-89.95)';
-  t_double = best_time (@() zonwhich (P, xs, ys), 3);
-  t_uint16 = best_time (@() zonwhich (P, xs, ys, "uint16"), 3);
-  t_zeros = best_time (@() zeros (numel (ys), numel (xs)), 3);
+  ## Each the best of 7: a call of a few ms, whose first runs pay for the
+  ## C library's first large blocks.
+  t_double = best_time (@() zonwhich (P, xs, ys), 7);
+  t_uint16 = best_time (@() zonwhich (P, xs, ys, "uint16"), 7);
+  t_zeros = best_time (@() zeros (numel (ys), numel (xs)), 7);
+  t_floor = best_time (@() fill_labels (P, xs, ys, "uint16"), 7);
   L = zonwhich (P, xs, ys, "uint16");
   same = isequal (double (L), zonwhich (P, xs, ys));
   printf ("the README's shapefile recipe, Natural Earth: %d countries, shaperead %.3f s, zonset %.3f s\n",
           numel (S), t_read, t_set);
-  printf ("  3600 x 1800 label grid: zonwhich double %.4f s, uint16 %.4f s (the same labels: %s), zeros %.4f s\n",
-          t_double, t_uint16, {"no", "yes"}{1 + same}, t_zeros);
+  printf ("  3600 x 1800 label grid: zonwhich double %.4f s, uint16 %.4f s (the same labels: %s), zeros %.4f s, uint16 module floor %.4f s\n",
+          t_double, t_uint16, {"no", "yes"}{1 + same}, t_zeros, t_floor);
   goals = goal (goals, "a uint16 label grid equals the double one", same, {"no", "yes"}{1 + same});
   if (! isempty (python_gdal))
-    [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 3 '%s'", python_gdal,
+    [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 7 '%s'", python_gdal,
                                      fullfile (here, "gdal_shapefile.py"), shapefile, xs(1), 0.1, numel (xs),
-                                     ys(1), -0.1, numel (ys), fullfile (tmp, "shapefile.bin")));
+                                     ys(1), -0.1, numel (ys), fullfile (tmp, "shapefile.bin")));  # best of 7
     if (status != 0)
       error ("bench_maps: GDAL failed on the shapefile: %s", out);
     endif
