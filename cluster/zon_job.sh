@@ -30,20 +30,34 @@
 #SBATCH --requeue
 #SBATCH --ntasks=1
 #SBATCH --cpus-per-task=1
-set -eu
+# No name is ever a pattern: nothing below is globbed.
+set -euf
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: sbatch --array=1-N zon_job.sh FOLDER [OFFSET]" >&2
   exit 2
 fi
-folder=$1 offset=${2:-0}
-case $offset in
-  '' | *[!0-9]*) echo "zon_job.sh: OFFSET must be a whole number, not '$offset'" >&2; exit 2 ;;
-esac
+folder=$1 offset=${2-0}  # given empty, refused
+# A whole number in decimal (010 is ten), of at most 9 digits past its
+# leading zeros, printed without them; else empty.
+decimal() {
+  case $1 in
+    '' | *[!0-9]*) return 0 ;;
+  esac
+  local digits=${1#"${1%%[!0]*}"}
+  if [ ${#digits} -le 9 ]; then printf '%s' "${digits:-0}"; fi
+}
+offset_number=$(decimal "$offset")
+if [ -z "$offset_number" ]; then
+  echo "zon_job.sh: OFFSET must be a whole number of at most 9 digits, not '$offset'" >&2
+  exit 2
+fi
 task=${SLURM_ARRAY_TASK_ID:-}
-case $task in
-  '' | *[!0-9]*) echo "zon_job.sh: SLURM_ARRAY_TASK_ID is not a task number: '$task' (submit with sbatch --array)" >&2; exit 2 ;;
-esac
+task_number=$(decimal "$task")
+if [ -z "$task_number" ]; then
+  echo "zon_job.sh: SLURM_ARRAY_TASK_ID is not a task number: '$task' (submit with sbatch --array)" >&2
+  exit 2
+fi
 # The folder as it was meant where the job was submitted.
 case $folder in
   /*) ;;
@@ -54,12 +68,19 @@ esac
 # job functions (with this script and their private folder) or its
 # modules; the rest of the path is not kept.
 zon_folders() {
-  local entry kept="" IFS=:
+  local entry ext kept="" IFS=:
   for entry in $1; do
-    if { [ -f "$entry/zon_chunk.m" ] && [ -f "$entry/zon_job.sh" ] && [ -f "$entry/private/zon_data_read.m" ]; } ||
-       [ -n "$(compgen -G "$entry/zonhit.mex*" 2>/dev/null)" ]; then
+    [ -n "$entry" ] || continue
+    if [ -f "$entry/zon_chunk.m" ] && [ -f "$entry/zon_job.sh" ] && [ -f "$entry/private/zon_data_read.m" ]; then
       kept="${kept:+$kept:}$entry"
+      continue
     fi
+    for ext in mex mexa64 mexw64 mexmaci64 mexmaca64; do
+      if [ -f "$entry/zonhit.$ext" ]; then
+        kept="${kept:+$kept:}$entry"
+        break
+      fi
+    done
   done
   printf '%s' "$kept"
 }
@@ -69,7 +90,7 @@ trap 'cd / && rm -rf -- "$work"' EXIT
 cd "$work"
 # The folder and the chunk reach the code through the environment, never as
 # part of it.
-export ZON_JOB_FOLDER=$folder ZON_JOB_CHUNK=$((task + offset))
+export ZON_JOB_FOLDER="$folder" ZON_JOB_CHUNK=$((task_number + offset_number))
 run_chunk="zon_chunk(getenv('ZON_JOB_FOLDER'), getenv('ZON_JOB_CHUNK'))"
 status=0
 if [ -n "${ZON_MATLAB:-}" ]; then

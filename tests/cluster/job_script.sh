@@ -43,6 +43,36 @@ ls "$work"/RAN-* >/dev/null 2>&1 && fail "a planted function ran in the join's o
 [ -z "$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'zon-task.*')" ] || fail "a task left its working folder behind"
 echo "ok    planted zon_chunk.m and fullfile.m (submit folder, job folder, OCTAVE_PATH) never ran; offsets map tasks to chunks"
 
+# Offsets are decimal: task 1 of offset 010 runs chunk 11 (not 9, as an octal
+# 010 would), 08 runs chunk 9; what is not a number of at most 9 digits is
+# refused before any chunk runs. zon installed in a folder whose name is a
+# pattern (zon[1]) is that folder: a zon1/ beside it, with planted code in
+# its cluster/, never runs, and the task finds zon's own.
+octave-cli -q --norc --no-history --no-window-system --eval "
+  addpath ('$build', '$build/cluster');
+  assert (zon_split ('job12', 'zonhit', [0 0; 1 0; 1 1; 0 1], [(1:12)' / 13, 0.5 * ones(12, 1)], 1) == 12);" >/dev/null
+mkdir -p "$work/zon[1]" "$work/zon1/cluster"
+cp "$build"/*.mex "$work/zon[1]/"
+cp -r "$build/cluster" "$work/zon[1]/cluster"
+plant_functions "$work" "$work/zon1/cluster"
+for run in "1 010 11" "1 08 9"; do
+  set -- $run
+  SLURM_ARRAY_TASK_ID=$1 OCTAVE_PATH="$work/zon[1]:$work/zon[1]/cluster" \
+    bash "$build/cluster/zon_job.sh" job12 "$2" || fail "task $1 of offset $2 failed"
+  [ -e "job12/result_$(printf '%05d' "$3").zon" ] || fail "task $1 of offset $2 did not run chunk $3: $(ls job12)"
+done
+[ "$(ls job12 | grep -c '^result_')" = 2 ] || fail "offsets 010 and 08 ran other chunks too: $(ls job12)"
+ls "$work"/RAN-* >/dev/null 2>&1 && fail "code planted in zon1/cluster ran for zon[1]: $(ls "$work"/RAN-*)"
+for bad in 1e3 -1 0x10 1234567890 ""; do
+  if SLURM_ARRAY_TASK_ID=1 OCTAVE_PATH="$build:$build/cluster" bash "$build/cluster/zon_job.sh" job12 "$bad" \
+       2>"$work/bad.err"; then
+    fail "offset '$bad' was taken"
+  fi
+  grep -q "OFFSET must be a whole number" "$work/bad.err" || fail "offset '$bad': $(cat "$work/bad.err")"
+done
+[ "$(ls job12 | grep -c '^result_')" = 2 ] || fail "a refused offset ran a chunk: $(ls job12)"
+echo "ok    offsets are decimal (010 runs chunk 11, 08 chunk 9) and checked; zon in zon[1] is that folder, never zon1"
+
 # A probe module that writes a file when it is loaded, on the path of the
 # sessions that read the job's files: the job file, a chunk and a result
 # replaced by files that name it (a function handle, in Octave's text form
