@@ -26,6 +26,9 @@ function zon_chunk(folder, i)
 %   finds it, and raises it again, so that Octave or MATLAB exits with an
 %   error.
 %
+%   FOLDER is taken as ZON_SPLIT takes it: a relative name from the working
+%   folder (never the load path), a leading ~ as your home folder.
+%
 %   Example:
 %     folder = tempname();
 %     polygons = {[0 0; 1 0; 1 1], [0 0; 2 0; 2 2; 0 2]};
@@ -50,6 +53,7 @@ end
 if ischar(i)
   i = str2double(i);
 end
+folder = zon_absolute(folder);  % never searched for on the load path
 [job, kind] = zon_job_read(folder, 'zon_chunk');
 if ~isnumeric(i) || ~isscalar(i) || ~(i >= 1 && i <= job.count) || i ~= round(i)
   error('zon_chunk: the chunk number must be a whole number from 1 to %d', job.count);

@@ -61,6 +61,7 @@ function out = zon_join(folder, target)
 if nargin < 2
   target = [];
 end
+folder = zon_absolute(folder);  % never searched for on the load path
 [job, kind] = zon_job_read(folder, 'zon_join');
 [chosen, file] = what_to_join(job, nargin, target);
 whole = isequal(chosen, 1:job.count);  % the one call's result, in its shape
@@ -112,7 +113,7 @@ if given < 2
   return
 end
 if ischar(target) && size(target, 1) == 1 && ~isempty(target)
-  file = target;
+  file = zon_absolute(target);
 elseif isnumeric(target) && isvector(target) && isreal(target) && all(target >= 1 & target <= job.count) && ...
        all(target == round(target)) && numel(unique(target)) == numel(target)
   chosen = double(target(:)');
@@ -524,6 +525,41 @@ else
 end
 end
 
+%!test
+%! ## A relative job folder is the one in the working folder, never one on
+%! ## the load path: another copy of the job there, with every result, is
+%! ## not used for the chunk that has none here; ~ is the home folder.
+%! here = pwd ();
+%! base = tempname ();
+%! mkdir (base);
+%! mkdir (fullfile (base, "work"));
+%! mkdir (fullfile (base, "other"));
+%! unwind_protect
+%!   cd (fullfile (base, "work"));
+%!   zon_split ("job", "zonhit", [0 0; 1 0; 1 1; 0 1], [0.5 0.5; 2 2], 1);
+%!   copyfile ("job", fullfile (base, "other", "job"));
+%!   zon_chunk (fullfile (base, "other", "job"), 1);
+%!   zon_chunk (fullfile (base, "other", "job"), 2);
+%!   zon_chunk ("job", 1);
+%!   addpath (fullfile (base, "other"), "-end");
+%!   try
+%!     zon_join ("job");
+%!     error ("zon_join took a result from the load path");
+%!   catch err
+%!     assert (err.identifier, "zon_join:incomplete");
+%!     assert (! isempty (strfind (err.message, fullfile (base, "work", "job"))));
+%!   end_try_catch
+%!   rmpath (fullfile (base, "other"));
+%!   home = getenv ("HOME");
+%!   setenv ("HOME", fullfile (base, "work"));
+%!   zon_chunk ("~/job", 2);
+%!   setenv ("HOME", home);
+%!   assert (zon_join ("job"), [true; false]);
+%! unwind_protect_cleanup
+%!   cd (here);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (base, "s");
+%! end_unwind_protect
 %!test
 %! ## Chunks 2, 4, 5 and 6 have run; 1 failed (its input repaired after the
 %! ## split: a 3-column polygon), 3 and 7 have not.

@@ -36,7 +36,9 @@ function n = zon_split(folder, name, varargin)
 %   cells' linear order. Every function of zon is one or the other (help
 %   zon lists them); NAME is none but those.
 %
-%   FOLDER (taken literally: no wildcards) is made if it does not exist and
+%   FOLDER (taken literally: no wildcards; a relative name is taken from the
+%   working folder and a leading ~ is your home folder, as in ZON_CHUNK and
+%   ZON_JOIN) is made if it does not exist and
 %   must not hold any file of a job (job.zon, chunk_*, result_*, error_*,
 %   run_*, tmp_*, grid.bin); put it on a filesystem that every machine of
 %   the cluster sees, as the files of points, where no one but you (or
@@ -102,7 +104,7 @@ switch form
   otherwise
     chunks = polygon_chunks(name, varargin{1}, per_chunk, kind);
 end
-folder = absolute(folder);
+folder = zon_absolute(folder);
 take_folder(folder);
 id = zon_job_id();
 grid_stamp = '';
@@ -192,7 +194,7 @@ tiles = cell(1, numel(files));
 firsts = cell(1, numel(files));
 of_tile = cell(1, numel(files));
 for t = 1:numel(files)
-  tiles{t} = zon_tile_info(absolute(files{t}));
+  tiles{t} = zon_tile_info(zon_absolute(files{t}));
   firsts{t} = 1:per_chunk:max(1, tiles{t}.rows);
   of_tile{t} = repmat(t, size(firsts{t}));
 end
@@ -295,14 +297,6 @@ end
 if ~isempty(problem)
   zon_remove(file);
   error('zon_split: cannot make %s of %d bytes: %s; nothing of the job is left there', file, bytes, problem);
-end
-end
-
-% NAME as a path that means the same file on any machine, whatever its
-% working folder.
-function name = absolute(name)
-if isempty(regexp(name, '^([/\\]|[A-Za-z]:)', 'once'))
-  name = fullfile(pwd(), name);
 end
 end
 
