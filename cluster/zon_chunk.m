@@ -222,7 +222,7 @@ end
 %! zon_chunk (folder, "1");
 %! ## Nothing but the job's files: no temporary, no note of a running task.
 %! assert (sort (readdir (folder))', {".", "..", "chunk_00001.zon", "chunk_00002.zon", "job.zon", ...
-%!                                   "result_00001.zon", "result_00002.zon"});
+%!                                   "result_00001.zon", "result_00002.zon", "zon_path.txt"});
 %! assert (zon_join (folder), logical ([1; 0; 1]));
 %! confirm_recursive_rmdir (false, "local");
 %! rmdir (folder, "s");

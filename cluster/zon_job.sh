@@ -16,14 +16,17 @@
 #
 # A task runs zon and nothing else: it starts its host in a folder of its
 # own that no one else can write (not the folder it was submitted from, nor
-# the job's), with zon's folders and the host's own on its path and no
-# other, and reads the job's files as data. The environment chooses the
-# host, as the array inherits it from sbatch:
-#   ZON_OCTAVE  the Octave to run (default: octave-cli on PATH); zon is the
-#               one on OCTAVE_PATH (its folders alone are kept), or else
-#               the installed package (pkg load zon)
-#   ZON_MATLAB  where set, that MATLAB (matlab -batch) instead, with zon's
-#               folder on MATLABPATH (that folder alone is kept)
+# the job's), with the folders of zon's code that zon_split recorded in the
+# job (FOLDER/zon_path.txt) and the host's own on its path, and no other:
+# no folder of OCTAVE_PATH or MATLABPATH joins it. Before that it checks
+# that no one but you or root can change the job's folder, that file or
+# those folders (each owned by you or root and writable by no one else,
+# and no folder on the way writable by others without the sticky bit), and
+# refuses the job otherwise, naming the path and why. It reads the job's
+# files as data. The environment chooses the host, as the array inherits
+# it from sbatch:
+#   ZON_OCTAVE  the Octave to run (default: octave-cli on PATH)
+#   ZON_MATLAB  where set, that MATLAB (matlab -batch) instead
 # Options on the command line override those below (--time, --mem,
 # --partition, --output, ...; --no-requeue).
 #SBATCH --job-name=zon
@@ -64,26 +67,55 @@ case $folder in
   *) folder="${SLURM_SUBMIT_DIR:-$PWD}/$folder" ;;
 esac
 
-# zon's folders on a path (OCTAVE_PATH or MATLABPATH): those that hold its
-# job functions (with this script and their private folder) or its
-# modules; the rest of the path is not kept.
-zon_folders() {
-  local entry ext kept="" IFS=:
-  for entry in $1; do
-    [ -n "$entry" ] || continue
-    if [ -f "$entry/zon_chunk.m" ] && [ -f "$entry/zon_job.sh" ] && [ -f "$entry/private/zon_data_read.m" ]; then
-      kept="${kept:+$kept:}$entry"
-      continue
-    fi
-    for ext in mex mexa64 mexw64 mexmaci64 mexmaca64; do
-      if [ -f "$entry/zonhit.$ext" ]; then
-        kept="${kept:+$kept:}$entry"
-        break
-      fi
-    done
-  done
-  printf '%s' "$kept"
+refuse() {
+  echo "zon_job.sh: $*; the job is refused" >&2
+  exit 2
 }
+me=$(id -u)
+# PATH, resolved, where no one but you or root can change it: the path
+# itself owned by you or root and writable by no one else, and no folder
+# on its way writable by others unless it is sticky (as /tmp); else the
+# task is refused, naming WHAT and why.
+checked() {
+  local what=$1 path p uid mode
+  path=$(realpath -e -- "$2" 2>/dev/null) || refuse "$what $2 does not exist"
+  p=$path
+  while :; do
+    if ! read -r uid mode < <(stat -c '%u %a' -- "$p" 2>/dev/null); then
+      refuse "$what $path: $p cannot be looked at"
+    fi
+    mode=$((8#$mode))
+    if [ "$p" = "$path" ]; then
+      if [ "$uid" != "$me" ] && [ "$uid" != 0 ]; then
+        refuse "$what $path belongs to user $uid, not to you or root"
+      fi
+      if [ $((mode & 8#022)) -ne 0 ]; then
+        refuse "$what $path is writable by others (mode $(printf '%04o' "$mode"))"
+      fi
+    elif [ $((mode & 8#022)) -ne 0 ] && [ $((mode & 8#1000)) -eq 0 ]; then
+      refuse "$what $path lies in $p, which others can write (mode $(printf '%04o' "$mode")) and which is not sticky"
+    fi
+    [ "$p" != / ] || break
+    p=$(dirname -- "$p")
+  done
+  printf '%s' "$path"
+}
+folder=$(checked "the job's folder" "$folder")
+paths="$folder/zon_path.txt"
+[ -f "$paths" ] && [ ! -L "$paths" ] || refuse "$paths is not a file of the job (split it again with zon_split)"
+paths=$(checked "the job's list of zon's folders" "$paths")
+code=""
+while IFS= read -r entry || [ -n "$entry" ]; do
+  case $entry in
+    /*) ;;
+    *) refuse "$paths names '$entry', which is not an absolute folder" ;;
+  esac
+  [ -d "$entry" ] || refuse "zon's folder $entry, which $paths names, is not a folder"
+  entry=$(checked "zon's folder" "$entry")
+  code="${code:+$code
+}$entry"
+done <"$paths"
+[ -n "$code" ] || refuse "$paths names no folder of zon's"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zon-task.XXXXXXXX")
 trap 'cd / && rm -rf -- "$work"' EXIT
@@ -93,15 +125,13 @@ cd "$work"
 export ZON_JOB_FOLDER="$folder" ZON_JOB_CHUNK=$((task_number + offset_number))
 run_chunk="zon_chunk(getenv('ZON_JOB_FOLDER'), getenv('ZON_JOB_CHUNK'))"
 status=0
+export ZON_TASK_PATH="$code"  # a folder a line
+add_path="zon_task_path = strsplit(getenv('ZON_TASK_PATH'), char(10)); addpath(zon_task_path{:});"
+unset OCTAVE_PATH MATLABPATH
 if [ -n "${ZON_MATLAB:-}" ]; then
-  export ZON_TASK_PATH=$(zon_folders "${MATLABPATH:-}")
-  unset MATLABPATH
-  "$ZON_MATLAB" -batch "addpath(getenv('ZON_TASK_PATH')); $run_chunk" || status=$?
+  "$ZON_MATLAB" -batch "$add_path $run_chunk" || status=$?
 else
-  export ZON_TASK_PATH=$(zon_folders "${OCTAVE_PATH:-}")
-  unset OCTAVE_PATH
-  "${ZON_OCTAVE:-octave-cli}" --quiet --norc --no-history --no-window-system --eval \
-    "if (isempty (getenv ('ZON_TASK_PATH'))) pkg ('load', 'zon'); else addpath (getenv ('ZON_TASK_PATH')); end; $run_chunk" ||
+  "${ZON_OCTAVE:-octave-cli}" --quiet --norc --no-history --no-window-system --eval "$add_path $run_chunk" ||
     status=$?
 fi
 exit "$status"

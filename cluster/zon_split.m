@@ -36,13 +36,20 @@ function n = zon_split(folder, name, varargin)
 %   cells' linear order. Every function of zon is one or the other (help
 %   zon lists them); NAME is none but those.
 %
+%   The job names the folders of zon's own code that this session finds
+%   (those of these functions and of NAME), in FOLDER/zon_path.txt; a
+%   task (zon_job.sh) puts those on its path and no other, once it has
+%   checked that no one but you or root can change them or the job's
+%   folder.
+%
 %   FOLDER (taken literally: no wildcards; a relative name is taken from the
 %   working folder and a leading ~ is your home folder, as in ZON_CHUNK and
-%   ZON_JOIN) is made if it does not exist and
-%   must not hold any file of a job (job.zon, chunk_*, result_*, error_*,
-%   run_*, tmp_*, grid.bin); put it on a filesystem that every machine of
-%   the cluster sees, as the files of points, where no one but you (or
-%   your group) can write. The files are of zon's own form, which
+%   ZON_JOIN) is made if it does not exist and must not hold any file of a
+%   job (job.zon, zon_path.txt, chunk_*, result_*, error_*, run_*, tmp_*,
+%   grid.bin); put it on a filesystem that every machine of the cluster
+%   sees, as the files of points, where no one but you can write: a task
+%   refuses a job whose folder, or a folder on its way (unless sticky, as
+%   /tmp), others can write. The files are of zon's own form, which
 %   ZON_CHUNK and ZON_JOIN read as data with fread alone, checking the
 %   job's identity, each variable's class and every value's checksum (a
 %   MAT-file could make load run code): job.zon, and chunk_00001.zon to
@@ -78,7 +85,7 @@ function n = zon_split(folder, name, varargin)
 
 %   This is plain code for Octave and MATLAB alike: on a Linux cluster the
 %   job script runs the chunks in MATLAB too (ZON_MATLAB, matlab -batch),
-%   with zon's folder on MATLABPATH.
+%   with the zon folder the job names (zon_path.txt) on its path.
 %
 %   See also zon_chunk, zon_join, zonhit, zonmask, zonwhich, zonsurf,
 %   zonmid, zonturn.
@@ -105,12 +112,14 @@ switch form
     chunks = polygon_chunks(name, varargin{1}, per_chunk, kind);
 end
 folder = zon_absolute(folder);
+code = code_folders(name);
 take_folder(folder);
 id = zon_job_id();
 grid_stamp = '';
 if strcmp(form, 'grid')
   grid_stamp = make_grid_file(folder, chunks.shape, kind);
 end
+write_path_file(folder, code);
 for index = 1:chunks.count
   write(folder, sprintf('chunk_%05d.zon', index), 'chunk', id, index, chunks.chunk(index));
 end
@@ -220,6 +229,41 @@ if strcmp(kind.join, 'cells') && total > 0
   chunks.shape = [size(polygons, 1), total / size(polygons, 1)];
 end
 chunks.chunk = @(i) struct('name', name, 'polygons', {polygons(chunks.firsts(i):chunks.lasts(i))});
+end
+
+% The folders of zon's own code, as this session finds them: these
+% functions' (zon_chunk and its private folder) and the module NAME's.
+% A job's tasks put these on their path and nothing else (zon_job.sh).
+function folders = code_folders(name)
+found = which(name);
+if isempty(found)
+  error('zon_split: %s is not on the path of this session', name);
+end
+folders = unique({fileparts(mfilename('fullpath')), fileparts(found)});
+for k = 1:numel(folders)
+  if any(folders{k} == char(10)) || any(folders{k} == char(13))
+    error('zon_split: zon lies in a folder whose name holds a line break, which a job cannot name: %s', folders{k});
+  end
+end
+end
+
+% FOLDER/zon_path.txt: the folders of CODE, a line each, whole or absent.
+function write_path_file(folder, code)
+file = fullfile(folder, 'zon_path.txt');
+text = sprintf('%s\n', code{:});
+zon_save_text(file, text);
+fid = fopen(file, 'r');
+ok = fid >= 0 && isequal(fread(fid, Inf, 'char=>char')', text);
+if fid >= 0
+  fclose(fid);
+end
+if ~ok
+  written = zon_job_files(folder);
+  for k = 1:numel(written)
+    zon_remove(fullfile(folder, written{k}));
+  end
+  error('zon_split: cannot write zon_path.txt in %s; nothing of the job is left there', folder);
+end
 end
 
 % FOLDER made, or taken where it holds no file of a job (literally named).
@@ -402,7 +446,7 @@ end
 %!     assert (zon_join (name{1}), zonhit (square, points));
 %!   endfor
 %!   assert (exist (fullfile ("m1", "error_00002.txt"), "file") == 2);
-%!   assert (numel (readdir ("m1")), 2 + 4);
+%!   assert (numel (readdir ("m1")), 2 + 5);  # job.zon, zon_path.txt, 2 chunks, the error
 %!   assert (! exist ("-dash/tmp_", "file"));
 %! unwind_protect_cleanup
 %!   cd (here);

@@ -54,7 +54,8 @@ done
 dir=$(mktemp -d)
 chmod 0755 "$dir"
 mkdir -p "$dir/logs"
-# The jobs find zon on their Octave path (zon_job.sh: Octave's own OCTAVE_PATH).
+# The sessions that split and join find zon on their Octave path; the tasks
+# take zon's folders from the job (zon_path.txt) and never OCTAVE_PATH.
 export OCTAVE_PATH="$build:$build/cluster"
 # The tasks' own working folders (zon_job.sh's mktemp) under this run's
 # folder, which goes with it: a task killed with its node cannot remove its own.

@@ -46,32 +46,64 @@ echo "ok    planted zon_chunk.m and fullfile.m (submit folder, job folder, OCTAV
 # Offsets are decimal: task 1 of offset 010 runs chunk 11 (not 9, as an octal
 # 010 would), 08 runs chunk 9; what is not a number of at most 9 digits is
 # refused before any chunk runs. zon installed in a folder whose name is a
-# pattern (zon[1]) is that folder: a zon1/ beside it, with planted code in
-# its cluster/, never runs, and the task finds zon's own.
-octave-cli -q --norc --no-history --no-window-system --eval "
-  addpath ('$build', '$build/cluster');
-  assert (zon_split ('job12', 'zonhit', [0 0; 1 0; 1 1; 0 1], [(1:12)' / 13, 0.5 * ones(12, 1)], 1) == 12);" >/dev/null
-mkdir -p "$work/zon[1]" "$work/zon1/cluster"
+# pattern (zon[1]) is that folder: the job, split there, names it, and a
+# zon1/ beside it, with planted code in its cluster/, never runs. Nor does
+# a folder of OCTAVE_PATH that looks like zon's (an empty zonhit.mex beside
+# a zon_chunk.m, a fullfile.m and a PKG_ADD): the task's path is the
+# job's list of zon's folders alone.
+mkdir -p "$work/zon[1]" "$work/zon1/cluster" "$work/lookalike"
 cp "$build"/*.mex "$work/zon[1]/"
 cp -r "$build/cluster" "$work/zon[1]/cluster"
-plant_functions "$work" "$work/zon1/cluster"
+plant_functions "$work" "$work/zon1/cluster" "$work/lookalike"
+: >"$work/lookalike/zonhit.mex"
+printf 'fclose (fopen ("%s/RAN-PKG_ADD", "w"));\n' "$work" >"$work/lookalike/PKG_ADD"
+octave-cli -q --norc --no-history --no-window-system --eval "
+  addpath ('$work/zon[1]', '$work/zon[1]/cluster');
+  assert (zon_split ('job12', 'zonhit', [0 0; 1 0; 1 1; 0 1], [(1:12)' / 13, 0.5 * ones(12, 1)], 1) == 12);" >/dev/null
+grep -qxF "$work/zon[1]" job12/zon_path.txt || fail "the job does not name zon's folder zon[1]: $(cat job12/zon_path.txt)"
 for run in "1 010 11" "1 08 9"; do
   set -- $run
-  SLURM_ARRAY_TASK_ID=$1 OCTAVE_PATH="$work/zon[1]:$work/zon[1]/cluster" \
+  SLURM_ARRAY_TASK_ID=$1 OCTAVE_PATH="$work/lookalike:$work/zon1/cluster" \
     bash "$build/cluster/zon_job.sh" job12 "$2" || fail "task $1 of offset $2 failed"
   [ -e "job12/result_$(printf '%05d' "$3").zon" ] || fail "task $1 of offset $2 did not run chunk $3: $(ls job12)"
 done
 [ "$(ls job12 | grep -c '^result_')" = 2 ] || fail "offsets 010 and 08 ran other chunks too: $(ls job12)"
-ls "$work"/RAN-* >/dev/null 2>&1 && fail "code planted in zon1/cluster ran for zon[1]: $(ls "$work"/RAN-*)"
+ls "$work"/RAN-* >/dev/null 2>&1 && fail "planted code ran: $(ls "$work"/RAN-*)"
 for bad in 1e3 -1 0x10 1234567890 ""; do
-  if SLURM_ARRAY_TASK_ID=1 OCTAVE_PATH="$build:$build/cluster" bash "$build/cluster/zon_job.sh" job12 "$bad" \
-       2>"$work/bad.err"; then
+  if SLURM_ARRAY_TASK_ID=1 bash "$build/cluster/zon_job.sh" job12 "$bad" 2>"$work/bad.err"; then
     fail "offset '$bad' was taken"
   fi
   grep -q "OFFSET must be a whole number" "$work/bad.err" || fail "offset '$bad': $(cat "$work/bad.err")"
 done
 [ "$(ls job12 | grep -c '^result_')" = 2 ] || fail "a refused offset ran a chunk: $(ls job12)"
-echo "ok    offsets are decimal (010 runs chunk 11, 08 chunk 9) and checked; zon in zon[1] is that folder, never zon1"
+echo "ok    offsets are decimal (010 runs chunk 11, 08 chunk 9) and checked; the task's path is the job's zon[1] alone"
+
+# What others could change is refused, naming the path and why: the job's
+# folder writable by others, its list of zon's folders writable by others
+# or naming such a folder; no chunk runs.
+refused() {  # WHAT PATTERN: task 3 of job12 is refused, saying PATTERN
+  if SLURM_ARRAY_TASK_ID=3 bash "$build/cluster/zon_job.sh" job12 2>"$work/refused.err"; then
+    fail "$1 was taken"
+  fi
+  grep -qF -- "$2" "$work/refused.err" || fail "$1: $(cat "$work/refused.err")"
+  [ ! -e job12/result_00003.zon ] || fail "$1 ran a chunk"
+}
+chmod 0777 job12
+refused "a job folder others can write" "the job's folder $work/submit/job12 is writable by others (mode 0777)"
+chmod 0755 job12
+chmod 0666 job12/zon_path.txt
+refused "a list of zon's folders others can write" "zon_path.txt is writable by others (mode 0666)"
+chmod 0644 job12/zon_path.txt
+cp job12/zon_path.txt "$work/zon_path.kept"
+mkdir -p "$work/open"
+chmod 0777 "$work/open"
+printf '%s\n' "$work/open" >job12/zon_path.txt
+refused "a folder of zon's that others can write" "zon's folder $work/open is writable by others (mode 0777)"
+printf 'lookalike\n' >job12/zon_path.txt
+refused "a relative folder of zon's" "names 'lookalike', which is not an absolute folder"
+cp "$work/zon_path.kept" job12/zon_path.txt
+SLURM_ARRAY_TASK_ID=3 bash "$build/cluster/zon_job.sh" job12 || fail "task 3 failed once the job was mended"
+echo "ok    a job folder, its list of zon's folders or a folder of zon's that others can change is refused, by name"
 
 # A probe module that writes a file when it is loaded, on the path of the
 # sessions that read the job's files: the job file, a chunk and a result
