@@ -47,10 +47,13 @@ function n = zon_split(folder, name, varargin)
 %   ZON_JOIN) is made if it does not exist and must not hold any file of a
 %   job (job.zon, zon_path.txt, chunk_*, result_*, error_*, run_*, tmp_*,
 %   grid.bin); put it on a filesystem that every machine of the cluster
-%   sees, as the files of points, where no one but you can write: a task
-%   refuses a job whose folder, or a folder on its way (unless sticky, as
-%   /tmp), others can write. The files are of zon's own form, which
-%   ZON_CHUNK and ZON_JOIN read as data with fread alone, checking the
+%   sees, as the files of points, where no one but you can write: in
+%   Octave, ZON_SPLIT refuses a job's folder, a file of points or a folder
+%   of zon's that is not yours or root's or that others can write, or that
+%   lies in a folder others can write that is not sticky (as /tmp), naming
+%   the path and why; a task refuses such a job too, on any host. The
+%   files are of zon's own form, which ZON_CHUNK and ZON_JOIN read as
+%   data with fread alone, checking the
 %   job's identity, each variable's class and every value's checksum (a
 %   MAT-file could make load run code): job.zon, and chunk_00001.zon to
 %   chunk_N.zon. Each file is read back before it is renamed into place,
@@ -113,7 +116,17 @@ switch form
 end
 folder = zon_absolute(folder);
 code = code_folders(name);
-take_folder(folder);
+for k = 1:numel(code)
+  refuse_changeable(code{k}, 'zon''s folder');
+end
+made = take_folder(folder);
+why = zon_changeable(folder, 'the job''s folder');
+if ~isempty(why)
+  if made
+    rmdir(folder);
+  end
+  error('zon_split: %s; a job must lie where no one but you can change it', why);
+end
 id = zon_job_id();
 grid_stamp = '';
 if strcmp(form, 'grid')
@@ -203,7 +216,9 @@ tiles = cell(1, numel(files));
 firsts = cell(1, numel(files));
 of_tile = cell(1, numel(files));
 for t = 1:numel(files)
-  tiles{t} = zon_tile_info(zon_absolute(files{t}));
+  file = zon_absolute(files{t});
+  refuse_changeable(file, 'the file of points');
+  tiles{t} = zon_tile_info(file);
   firsts{t} = 1:per_chunk:max(1, tiles{t}.rows);
   of_tile{t} = repmat(t, size(firsts{t}));
 end
@@ -247,6 +262,15 @@ for k = 1:numel(folders)
 end
 end
 
+% An error, where someone other than you or root could change PATH: the
+% task would refuse the job (zon_job.sh), so the split does at once.
+function refuse_changeable(path, what)
+why = zon_changeable(path, what);
+if ~isempty(why)
+  error('zon_split: %s; a job must lie where no one but you can change it', why);
+end
+end
+
 % FOLDER/zon_path.txt: the folders of CODE, a line each, whole or absent.
 function write_path_file(folder, code)
 file = fullfile(folder, 'zon_path.txt');
@@ -266,8 +290,10 @@ if ~ok
 end
 end
 
-% FOLDER made, or taken where it holds no file of a job (literally named).
-function take_folder(folder)
+% FOLDER made (MADE true), or taken where it holds no file of a job
+% (literally named).
+function made = take_folder(folder)
+made = false;
 if exist(folder, 'dir')
   found = zon_job_files(folder);
   if ~isempty(found)
@@ -276,6 +302,8 @@ if exist(folder, 'dir')
   end
 elseif ~mkdir(folder)
   error('zon_split: cannot make the folder %s', folder);
+else
+  made = true;
 end
 end
 
@@ -356,6 +384,33 @@ if ~isempty(problem)
 end
 end
 
+%!test
+%! ## A job's folder, or a file of points, that others could change is
+%! ## refused, by name and why; a sticky folder (as /tmp) is not a reason.
+%! base = tempname ();
+%! mkdir (base);
+%! unwind_protect
+%!   open = fullfile (base, "open");
+%!   mkdir (open);
+%!   assert (system (sprintf ("chmod 0777 '%s'", open)), 0);  # not sticky
+%!   fail ("zon_split (fullfile (open, 'job'), 'zonhit', [0 0; 1 0; 1 1], [0 0], 1)",
+%!         "the job's folder .*/open/job lies in .*/open, which others can write \\(mode 0777\\) and which is not sticky");
+%!   assert (! exist (fullfile (open, "job"), "dir"));  # the folder it made, removed
+%!   fid = fopen (fullfile (open, "points.bin"), "w");
+%!   fwrite (fid, [0.5 0.25], "double");
+%!   fclose (fid);
+%!   fail ("zon_split (fullfile (base, 'job'), 'zonhit', [0 0; 1 0; 1 1], {fullfile(open, 'points.bin')}, 1)",
+%!         "the file of points .*points.bin lies in .*/open, which others can write");
+%!   assert (system (sprintf ("chmod 1777 '%s'", open)), 0);  # sticky
+%!   assert (zon_split (fullfile (open, "job"), "zonhit", [0 0; 1 0; 1 1], [0 0], 1), 1);
+%!   mkdir (fullfile (base, "shared"));
+%!   assert (system (sprintf ("chmod 0775 '%s'", fullfile (base, "shared"))), 0);  # the group may write
+%!   fail ("zon_split (fullfile (base, 'shared'), 'zonhit', [0 0; 1 0; 1 1], [0 0], 1)",
+%!         "the job's folder .*/shared is writable by others \\(mode 0775\\)");
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (base, "s");
+%! end_unwind_protect
 %!test
 %! folder = tempname ();
 %! points = [0.5 0.5; 2 2; 0 0; 1 1; 0.25 0.75];
