@@ -90,20 +90,51 @@ function [labels, per_point, version] = geos_labels (python, here, tmp, map_file
   fclose (fid);
 endfunction
 
-## GDAL's label grid of the map file, its burn's seconds and GDAL's version.
-function [labels, burn, version] = gdal_labels (python, here, tmp, map_file, xs, ys)
-  [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 1 '%s'", python,
-                                   fullfile (here, "gdal_map.py"), map_file, xs(1), xs(2) - xs(1), numel (xs),
-                                   ys(1), ys(2) - ys(1), numel (ys), fullfile (tmp, "grid.bin")));
+## GDAL's label grid through SCRIPT (gdal_map.py for a map file,
+## gdal_shapefile.py for a shapefile: the same command line) of SOURCE, on
+## GRID = [X0 DX NX Y0 DY NY] (pixel centres), the best of REPS: its burn's
+## seconds, the whole way's and GDAL's version.
+function [labels, burn, whole, version] = gdal_labels (python, script, source, tmp, grid, reps)
+  [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d %d '%s'", python, script, source,
+                                   grid, reps, fullfile (tmp, "grid.bin")));
   if (status != 0)
-    error ("bench_maps: GDAL failed: %s", out);
+    error ("bench_maps: GDAL failed on %s: %s", source, out);
   endif
   v = strsplit (strtrim (out));
   burn = str2double (v{1});
+  whole = str2double (v{2});
   version = v{3};
   fid = fopen (fullfile (tmp, "grid.bin"));
-  labels = reshape (fread (fid, Inf, "int32=>double"), numel (xs), numel (ys))';
+  labels = reshape (fread (fid, Inf, "int32=>double"), grid(3), grid(6))';
   fclose (fid);
+endfunction
+
+## The grid of the pixel centres xs by ys, as gdal_labels takes it.
+function grid = axes_grid (xs, ys)
+  grid = [xs(1), xs(2) - xs(1), numel(xs), ys(1), ys(2) - ys(1), numel(ys)];
+endfunction
+
+## zonwhich's label grid of the map P (its map file MAP_FILE for GDAL)
+## beside zeros, the module floor and GDAL, each the best of REPS (GDAL's
+## of one); where GDAL is not installed, t_gdal and differ are NaN.
+function [t_zw, t_zeros, t_module, t_gdal, differ] = grid_against_gdal (python, here, tmp, map_file, P, xs, ys, reps)
+  t_zw = best_time (@() zonwhich (P, xs, ys), reps);
+  t_zeros = best_time (@() zeros (numel (ys), numel (xs)), reps);
+  t_module = best_time (@() fill_labels (P, xs, ys), reps);
+  t_gdal = differ = NaN;
+  if (! isempty (python))
+    [burnt, t_gdal] = gdal_labels (python, fullfile (here, "gdal_map.py"), map_file, tmp, axes_grid (xs, ys), 1);
+    differ = nnz (burnt != zonwhich (P, xs, ys));
+  endif
+endfunction
+
+## V as FORMAT has it, or "-" where it is NaN (not measured).
+function s = shown (v, format)
+  if (isnan (v))
+    s = "-";
+  else
+    s = sprintf (format, v);
+  endif
 endfunction
 
 function goals = goal (goals, what, met, figures)
@@ -206,20 +237,11 @@ else
   ## The world's label grid.
   xs = linspace (-180, 180, 7200);
   ys = linspace (90, -90, 3600)';
-  t_zw = best_time (@() zonwhich (world, xs, ys), 3);
-  t_zeros = best_time (@() zeros (3600, 7200), 3);
-  t_module = best_time (@() fill_labels (world, xs, ys), 3);
-  gdal = ratio = differ = "-";
-  t_gdal = NaN;
-  if (! isempty (python_gdal))
-    [burnt, t_gdal] = gdal_labels (python_gdal, here, tmp, fullfile (tmp, "world.bin"), xs, ys);
-    gdal = sprintf ("%.2f s", t_gdal);
-    ratio = sprintf ("%.1f", t_gdal / t_zw);
-    differ = sprintf ("%d", nnz (burnt != zonwhich (world, xs, ys)));
-    clear burnt;
-  endif
+  [t_zw, t_zeros, t_module, t_gdal, differ] = grid_against_gdal (python_gdal, here, tmp, fullfile (tmp, "world.bin"),
+                                                                  world, xs, ys, 3);
   printf ("the world's 7200 x 3600 label grid: zonwhich %.3f s, zeros %.3f s (%.2f times), module floor %.3f s, GDAL %s: %s times; GDAL differs on %s cells\n",
-          t_zw, t_zeros, t_zw / t_zeros, t_module, gdal, ratio, differ);
+          t_zw, t_zeros, t_zw / t_zeros, t_module, shown (t_gdal, "%.2f s"), shown (t_gdal / t_zw, "%.1f"),
+          shown (differ, "%d"));
   goals = goal (goals, "the world's label grid within 3 times zeros (3600, 7200)", t_zw <= 3 * t_zeros,
                 sprintf ("%.2f times", t_zw / t_zeros));
   if (isfinite (t_gdal))
@@ -262,16 +284,8 @@ else
           t_double, t_uint16, {"no", "yes"}{1 + same}, t_zeros, t_floor);
   goals = goal (goals, "a uint16 label grid equals the double one", same, {"no", "yes"}{1 + same});
   if (! isempty (python_gdal))
-    [status, out] = system (sprintf ("%s '%s' '%s' %.17g %.17g %d %.17g %.17g %d 7 '%s'", python_gdal,
-                                     fullfile (here, "gdal_shapefile.py"), shapefile, xs(1), 0.1, numel (xs),
-                                     ys(1), -0.1, numel (ys), fullfile (tmp, "shapefile.bin")));  # best of 7
-    if (status != 0)
-      error ("bench_maps: GDAL failed on the shapefile: %s", out);
-    endif
-    v = strsplit (strtrim (out));
-    fid = fopen (fullfile (tmp, "shapefile.bin"));
-    burnt = reshape (fread (fid, Inf, "int32=>double"), numel (xs), numel (ys))';
-    fclose (fid);
+    [burnt, t_burn, t_whole, version] = gdal_labels (python_gdal, fullfile (here, "gdal_shapefile.py"), shapefile, tmp,
+                                                     [xs(1), 0.1, numel(xs), ys(1), -0.1, numel(ys)], 7);
     differ = find (burnt != double (L));
     ## Each cell's corners, half a cell out.
     corners = zonwhich (P, [xs - 0.05, xs(end) + 0.05], [ys + 0.05; ys(end) - 0.05], "uint16");
@@ -281,14 +295,14 @@ else
     crossed = any (around != L(differ), 2);
     countries = setdiff (unique ([double(L(differ)); burnt(differ)]), 0);
     printf ("  GDAL %s int32 burn %.4f s (the whole way %.4f s): uint16 %.1f times, double %.1f times faster\n",
-            v{3}, str2double (v{1}), str2double (v{2}), str2double (v{1}) / t_uint16, str2double (v{1}) / t_double);
+            version, t_burn, t_whole, t_burn / t_uint16, t_burn / t_double);
     printf ("  GDAL differs on %d of %d cells (%.4f%%), %d of them crossed by a border, around %d countries\n",
             numel (differ), numel (L), 100 * numel (differ) / numel (L), nnz (crossed), numel (countries));
     goals = goal (goals, "the recipe's grid equals GDAL's but on cells a border crosses, at most 0.01%",
                   all (crossed) && numel (differ) <= 1e-4 * numel (L),
                   sprintf ("%d cells, %d not crossed", numel (differ), nnz (! crossed)));
     goals = goal (goals, "a uint16 label grid at least 2 times faster than GDAL's int32 burn",
-                  str2double (v{1}) >= 2 * t_uint16, sprintf ("%.1f times", str2double (v{1}) / t_uint16));
+                  t_burn >= 2 * t_uint16, sprintf ("%.1f times", t_burn / t_uint16));
     clear burnt corners;
   endif
   clear S P L;
@@ -322,20 +336,10 @@ for m = 1:rows (maps)
   printf ("%s: %d polygons, %d rows\n", name, numel (P), sum (cellfun (@rows, P)));
   xs = linspace (box(1), box(2), nx);
   ys = linspace (box(4), box(3), ny)';
-  t_zw = best_time (@() zonwhich (P, xs, ys), 2);
-  t_zeros = best_time (@() zeros (ny, nx), 2);
-  t_module = best_time (@() fill_labels (P, xs, ys), 2);
-  gdal = ratio = differ = "-";
-  t_gdal = NaN;
-  if (! isempty (python_gdal))
-    [burnt, t_gdal] = gdal_labels (python_gdal, here, tmp, fullfile (tmp, "map.bin"), xs, ys);
-    gdal = sprintf ("%.3f s", t_gdal);
-    ratio = sprintf ("%.1f", t_gdal / t_zw);
-    differ = sprintf ("%d", nnz (burnt != zonwhich (P, xs, ys)));
-    clear burnt;
-  endif
+  [t_zw, t_zeros, t_module, t_gdal, differ] = grid_against_gdal (python_gdal, here, tmp, fullfile (tmp, "map.bin"),
+                                                                  P, xs, ys, 2);
   printf ("  %d x %d label grid: zonwhich %.3f s, zeros %.3f s, module floor %.3f s, GDAL %s: %s times; GDAL differs on %s cells\n",
-          nx, ny, t_zw, t_zeros, t_module, gdal, ratio, differ);
+          nx, ny, t_zw, t_zeros, t_module, shown (t_gdal, "%.3f s"), shown (t_gdal / t_zw, "%.1f"), shown (differ, "%d"));
   if (m > 1 && isfinite (t_gdal))
     goals = goal (goals, sprintf ("%s, %d x %d: at least 2 times faster than GDAL", name, nx, ny),
                   t_gdal >= 2 * t_zw, sprintf ("%.1f times", t_gdal / t_zw));
