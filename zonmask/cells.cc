@@ -156,6 +156,35 @@ inline std::uint64_t pair_of(std::uint32_t low, std::uint32_t high) {
 }
 inline std::uint32_t low_of(std::uint64_t item) { return static_cast<std::uint32_t>(item); }
 inline std::uint32_t high_of(std::uint64_t item) { return static_cast<std::uint32_t>(item >> 32); }
+
+// An entry's header at `item` and its counts of heights and runs (in the
+// item after it where either is too many for the header), `item` moved
+// past them to the entry's first height.
+struct entry_head {
+    std::uint64_t header;
+    std::uint32_t nh, nr;
+};
+inline entry_head read_head(const std::uint64_t*& item) {
+    const std::uint64_t header = *item++;
+    std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
+    std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
+    if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
+    return {header, nh, nr};
+}
+
+// The edges and heights a point of the leaf whose entries start at `item`
+// tests.
+inline std::size_t leaf_cost_at(const std::uint64_t* item) {
+    std::size_t cost = 0;
+    for (;;) {
+        const entry_head h = read_head(item);
+        cost += h.nh;
+        item += h.nh;
+        for (std::uint32_t r = 0; r < h.nr; ++r) cost += high_of(item[r]);
+        item += h.nr;
+        if (h.header >> 63) return cost;
+    }
+}
 inline std::uint64_t bits_of(double v) {
     std::uint64_t u;
     std::memcpy(&u, &v, sizeof u);
@@ -815,21 +844,7 @@ struct builder {
     }
 
     // The edges and heights a point of the leaf at `word` tests.
-    std::size_t leaf_cost(std::uint32_t word) const {
-        const std::uint64_t* item = &items[word];
-        std::size_t cost = 0;
-        for (;;) {
-            const std::uint64_t header = *item++;
-            std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-            std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
-            if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
-            cost += nh;
-            item += nh;
-            for (std::uint32_t r = 0; r < nr; ++r) cost += high_of(item[r]);
-            item += nr;
-            if (header >> 63) return cost;
-        }
-    }
+    std::size_t leaf_cost(std::uint32_t word) const { return leaf_cost_at(&items[word]); }
 
     bool cell(grid_work& w, std::uint32_t s, std::uint32_t t, std::uint32_t& word) {
         const event* e = w.sorted.data() + s;
@@ -919,20 +934,14 @@ struct builder {
         // Counts first, so that the parts' arrays move no more.
         std::size_t nh_all = 0, nr_all = 0, np = 0;
         for (const std::uint64_t* item = &items[word];;) {
-            const std::uint64_t header = *item++;
-            std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-            std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
-            if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
-            nh_all += nh, nr_all += nr, ++np;
-            item += nh + nr;
-            if (header >> 63) break;
+            const entry_head h = read_head(item);
+            nh_all += h.nh, nr_all += h.nr, ++np;
+            item += h.nh + h.nr;
+            if (h.header >> 63) break;
         }
         if (!w.heights.reserve(nh_all) || !w.runs.reserve(nr_all) || !w.parts.reserve(np)) return false;
         for (const std::uint64_t* item = &items[word];;) {
-            const std::uint64_t header = *item++;
-            std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-            std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
-            if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
+            const auto [header, nh, nr] = read_head(item);
             part q{static_cast<int>(header & nobody), ((header >> 31) & 1) != 0, w.heights.data() + w.heights.size(),
                    nh, w.runs.data() + w.runs.size(), nr};
             for (std::uint32_t h = 0; h < nh; ++h) {
@@ -1334,12 +1343,9 @@ inline void cell_index::prefetch_vertices(std::uint32_t word) const {
     if (word & whole_bit) return;
     const std::uint64_t* item = items_.data() + word;
     for (int entry = 0; entry < 4; ++entry) {
-        const std::uint64_t header = *item++;
-        const auto p = static_cast<std::uint32_t>(header & nobody);
-        std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-        std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
+        const auto p = static_cast<std::uint32_t>(*item & nobody);
         if (p == nobody) return;  // a grid of its own
-        if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
+        const auto [header, nh, nr] = read_head(item);
         item += nh;
         const double* vx = set_.vertices[p];
         const double* vy = vx + set_.counts[p];
@@ -1377,12 +1383,9 @@ inline void cell_index::answer(int i, double x, double y, std::uint32_t word, Ta
         }
         take.begin(i);
         for (;;) {
-            const std::uint64_t header = *item++;
+            const auto [header, nh, nr] = read_head(item);
             const auto p = static_cast<int>(header & nobody);
             int inside = static_cast<int>(header >> 31) & 1;
-            std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-            std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
-            if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
             for (std::uint32_t h = 0; h < nh; ++h) inside ^= y >= double_of(item[h]);
             item += nh;
             if (nr > 0) {
@@ -1456,18 +1459,7 @@ double cell_index::cost_of(std::uint32_t word) const {
         for (std::size_t i = 0; i < n; ++i) sum += cost_of(words_[first + i]);
         return sum / static_cast<double>(n);
     }
-    double cost = 0;
-    for (;;) {
-        const std::uint64_t header = *item++;
-        std::uint32_t nh = static_cast<std::uint32_t>(header >> 32) & most_short_heights;
-        std::uint32_t nr = static_cast<std::uint32_t>(header >> 47) & most_short_runs;
-        if (nh == most_short_heights || nr == most_short_runs) nh = low_of(*item), nr = high_of(*item), ++item;
-        cost += nh;
-        item += nh;
-        for (std::uint32_t r = 0; r < nr; ++r) cost += high_of(item[r]);
-        item += nr;
-        if (header >> 63) return cost;
-    }
+    return static_cast<double>(leaf_cost_at(item));
 }
 
 cells_report cell_index::describe() const {
