@@ -32,24 +32,7 @@ foreach(module IN LISTS ZON_FUNCTIONS)
 endforeach()
 string(REGEX REPLACE "\n$" "" ZON_INSTALL_FUNCTIONS "${ZON_INSTALL_FUNCTIONS}")
 configure_file(package/matlab/INSTALL.in "${ZON_MATLAB_FILES_DIR}/INSTALL.txt" @ONLY NEWLINE_STYLE CRLF)
-set(help_sources "")
-foreach(module IN LISTS ZON_FUNCTIONS)
-  list(APPEND help_sources "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
-endforeach()
-# The functions for many machines are plain MATLAB, and ship as they are.
-set(ZON_MATLAB_CLUSTER_FILES ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES})
-list(FILTER ZON_MATLAB_CLUSTER_FILES INCLUDE REGEX "[.]m$")
-foreach(f IN LISTS ZON_MATLAB_CLUSTER_FILES)
-  list(APPEND help_sources "'${f}'")
-endforeach()
-list(APPEND help_sources "'${ZON_SELFTEST}'")
-list(JOIN help_sources ", " help_sources)
-add_custom_command(OUTPUT "${ZON_MATLAB_FILES_DIR}/Contents.m"
-  COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
-          "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_MATLAB_FILES_DIR}/Contents.m', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${ZON_INDEX}', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${help_sources})"
-  DEPENDS help/make_contents.m help/write_lines.m "${ZON_INDEX}" package/DESCRIPTION.in "${ZON_SELFTEST}"
-          ${ZON_MATLAB_CLUSTER_FILES}
-  VERBATIM)
+zon_contents("${ZON_MATLAB_FILES_DIR}/Contents.m")  # ZonPackage.cmake
 
 # zon_build, for the platforms no binary ships for: its table of what to
 # compile, made from modules.mk (each module's sources, those of the kernels

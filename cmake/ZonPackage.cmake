@@ -102,25 +102,29 @@ string(REGEX REPLACE "\n$" "" ZON_INDEX_MODULES "${ZON_INDEX_MODULES}")
 set(ZON_INDEX "${CMAKE_BINARY_DIR}/package/INDEX")
 configure_file(package/INDEX.in "${ZON_INDEX}" @ONLY)
 
-# help zon in Octave: the package's functions as its INDEX groups them, the
-# lines of the MATLAB folder's Contents.m (help/make_contents.m).
-set(ZON_PACKAGE_HELP "${CMAKE_BINARY_DIR}/package/zon.m")
-set(_zon_help_sources "")
+# The functions' listing (help/make_contents.m): each function with the
+# first sentence of its help, as the package's INDEX groups them, written to
+# OUT: Octave's zon.m (help zon) here, MATLAB's Contents.m (ZonMatlab.cmake).
+set(ZON_CONTENTS_SOURCES "")
 foreach(module IN LISTS ZON_MODULES)
-  list(APPEND _zon_help_sources "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
+  list(APPEND ZON_CONTENTS_SOURCES "'${CMAKE_SOURCE_DIR}/${module}/${module}.help'")
 endforeach()
-set(_zon_m_files ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES})
-list(FILTER _zon_m_files INCLUDE REGEX "[.]m$")
-foreach(f IN LISTS _zon_m_files ZON_SELFTEST)
-  list(APPEND _zon_help_sources "'${f}'")
+set(ZON_M_FUNCTIONS ${ZON_CLUSTER_FILES} ${ZON_MAP_FILES})
+list(FILTER ZON_M_FUNCTIONS INCLUDE REGEX "[.]m$")
+foreach(f IN LISTS ZON_M_FUNCTIONS ZON_SELFTEST)
+  list(APPEND ZON_CONTENTS_SOURCES "'${f}'")
 endforeach()
-list(JOIN _zon_help_sources ", " _zon_help_sources)
-add_custom_command(OUTPUT "${ZON_PACKAGE_HELP}"
-  COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
-          "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${ZON_PACKAGE_HELP}', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${ZON_INDEX}', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${_zon_help_sources})"
-  DEPENDS help/make_contents.m help/write_lines.m "${ZON_INDEX}" package/DESCRIPTION.in "${ZON_SELFTEST}"
-          ${_zon_m_files}
-  VERBATIM)
+list(JOIN ZON_CONTENTS_SOURCES ", " ZON_CONTENTS_SOURCES)
+function(zon_contents out)
+  add_custom_command(OUTPUT "${out}"
+    COMMAND "${OCTAVE_CLI}" -q --norc --no-history --no-window-system --eval
+            "addpath('${CMAKE_SOURCE_DIR}/help'); make_contents('${out}', '${PROJECT_VERSION}', '${ZON_RELEASE_DATE}', '${ZON_INDEX}', '${CMAKE_SOURCE_DIR}/package/DESCRIPTION.in', ${ZON_CONTENTS_SOURCES})"
+    DEPENDS help/make_contents.m help/write_lines.m "${ZON_INDEX}" package/DESCRIPTION.in "${ZON_SELFTEST}"
+            ${ZON_M_FUNCTIONS}
+    VERBATIM)
+endfunction()
+set(ZON_PACKAGE_HELP "${CMAKE_BINARY_DIR}/package/zon.m")
+zon_contents("${ZON_PACKAGE_HELP}")
 
 set(copies "")
 foreach(f IN LISTS ZON_PACKAGE_SOURCES)
