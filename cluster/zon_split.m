@@ -273,20 +273,9 @@ end
 
 % FOLDER/zon_path.txt: the folders of CODE, a line each, whole or absent.
 function write_path_file(folder, code)
-file = fullfile(folder, 'zon_path.txt');
-text = sprintf('%s\n', code{:});
-zon_save_text(file, text);
-fid = fopen(file, 'r');
-ok = fid >= 0 && isequal(fread(fid, Inf, 'char=>char')', text);
-if fid >= 0
-  fclose(fid);
-end
-if ~ok
-  written = zon_job_files(folder);
-  for k = 1:numel(written)
-    zon_remove(fullfile(folder, written{k}));
-  end
-  error('zon_split: cannot write zon_path.txt in %s; nothing of the job is left there', folder);
+problem = zon_save_text(fullfile(folder, 'zon_path.txt'), sprintf('%s\n', code{:}));
+if ~isempty(problem)
+  abandon(folder, 'zon_path.txt', problem);
 end
 end
 
@@ -376,12 +365,17 @@ end
 function write(folder, name, what, id, index, data)
 problem = zon_data_write(fullfile(folder, name), what, id, index, data);
 if ~isempty(problem)
-  written = zon_job_files(folder);
-  for k = 1:numel(written)
-    zon_remove(fullfile(folder, written{k}));
-  end
-  error('zon_split: cannot write %s in %s: %s; nothing of the job is left there', name, folder, problem);
+  abandon(folder, name, problem);
 end
+end
+
+% The job's files removed, as NAME could not be written, and why raised.
+function abandon(folder, name, problem)
+written = zon_job_files(folder);
+for k = 1:numel(written)
+  zon_remove(fullfile(folder, written{k}));
+end
+error('zon_split: cannot write %s in %s: %s; nothing of the job is left there', name, folder, problem);
 end
 
 %!test
